@@ -8,6 +8,10 @@
 
 namespace sweep {
 
+// The bound from which a reader gets no sparse file one byte beyond it (ext4 files end at 16 TiB):
+// a reader of a frame at a time has no whole-file bound.
+constexpr long long kLargestSparseFile = 1LL << 40;
+
 // The impossible values derived for a parameter of its kind and its domain, each labelled; strict
 // (the library is off TB_SWEEP_DOMAINS_PENDING) adds the files that are not files.
 std::vector<Value> Derived(const Param &param, bool strict = true);

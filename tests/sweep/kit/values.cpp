@@ -13,9 +13,6 @@ namespace sweep {
 
 namespace {
 
-// The largest bound a sparse file one byte beyond can be made for (ext4 files end at 16 TiB).
-constexpr long long kLargestSparseFile = 1LL << 40;
-
 struct Registration {
     const char *library;
     const char *entry;

@@ -529,14 +529,14 @@ TEST(SweepKit, ReadersWithoutARowOrAGroupAreFound)
 // beyond its bound, which no bound past a file system's largest file can have.
 TEST(SweepKit, AReaderWithoutABoundGetsNoFileBeyondIt)
 {
-    for (const long long bound : {1LL << 20, LLONG_MAX}) {
+    for (const long long bound : {1LL << 20, sweep::kLargestSparseFile - 1, sweep::kLargestSparseFile, LLONG_MAX}) {
         Row row;
         row.text("frames", Kind::FilePath, "frames.raw").field({"frames"}).bound(bound).anyValue("a frame file");
         std::vector<std::string> labels;
         for (const sweep::Value &value : sweep::Derived(row.params.front()))
             labels.push_back(value.label);
         const bool beyond = std::find(labels.begin(), labels.end(), "beyond the read bound") != labels.end();
-        EXPECT_EQ(beyond, bound < LLONG_MAX) << bound;
+        EXPECT_EQ(beyond, bound < sweep::kLargestSparseFile) << bound;
         EXPECT_NE(std::find(labels.begin(), labels.end(), "named pipe"), labels.end()) << bound;
     }
 }

@@ -62,7 +62,8 @@ SWEEP_ROW(ReadersCore, "TbxCurveText::ImportCurveText")
         DialogAnswers answers;
         answers.file = QString::fromStdString(a.text("curve"));
         std::vector<double> out{-7};
-        c.outputState([&out] { return std::to_string(out.size()); }, "the values read");
+        c.outputState([&out] { return std::string(reinterpret_cast<const char *>(out.data()), out.size() * sizeof(double)); },
+                      "the values read");
         if (!TbxCurveText::ImportCurveText(4, 4095, out))
             return c.refused(Boxes(answers));
         c.expect(out.size() == 5 && out[2] == 100 && out[4] == 300, "four values read");

@@ -6,6 +6,7 @@
 
 #include "clut/CLUTCalibManager.h"
 #include "clut/CLUTCalibWidget.h"
+#include "clut/ClutCubeConverter.h"
 #include "clut/CLUTRgbItem.h"
 
 #include "DialogAnswers.h"
@@ -15,6 +16,8 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <array>
+#include <cstring>
 #include <memory>
 
 using namespace sweep::readers::calib;
@@ -225,17 +228,42 @@ SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::OnBnClickedButtonClutcalibLoa
 namespace {
 
 // The 64 x 64 x 64 samples of a cube, the second one's red given.
-std::string CubeText(long long secondRed)
+// A cube's sample of (r, g, b): 65 times each, up to 4095; the last sample's red is lastRed.
+std::array<long long, 3> CubeSample(int r, int g, int b, long long lastRed)
+{
+    const bool last = r == 63 && g == 63 && b == 63;
+    return {last ? lastRed : std::min(65 * r, 4095), std::min(65 * g, 4095), std::min(65 * b, 4095)};
+}
+
+std::string CubeText(long long lastRed)
 {
     std::string text;
     for (int r = 0; r < 64; ++r)
         for (int g = 0; g < 64; ++g)
             for (int b = 0; b < 64; ++b) {
-                const bool second = r == 0 && g == 0 && b == 1;
-                text += (second ? Number(double(secondRed)) : std::to_string(std::min(65 * r, 4095))) + " " +
-                        std::to_string(std::min(65 * g, 4095)) + " " + std::to_string(std::min(65 * b, 4095)) + "\n";
+                const std::array<long long, 3> sample = CubeSample(r, g, b, lastRed);
+                text += Number(double(sample[0])) + " " + std::to_string(sample[1]) + " " + std::to_string(sample[2]) +
+                        "\n";
             }
     return text;
+}
+
+// The LUT the cube with lastRed gives through the page's ISP gamma, which the last sample alone
+// feeds at the last node.
+bool ExpectedLut(long long lastRed, clut_calibrate_17v1 &lut)
+{
+    std::vector<qint16> cube;
+    cube.reserve(size_t(ClutCubeConverter::CubeValues));
+    for (int r = 0; r < 64; ++r)
+        for (int g = 0; g < 64; ++g)
+            for (int b = 0; b < 64; ++b)
+                for (long long value : CubeSample(r, g, b, lastRed))
+                    cube.push_back(qint16(value));
+    std::vector<double> curve(ClutGammaTable::Size + 1, 0.0), inverse(ClutGammaTable::Size + 1, 0.0);
+    if (!Clut()->ReadIspGamma(curve.data(), inverse.data()))
+        return false;
+    ClutCubeConverter::Convert(cube.data(), curve.data(), inverse.data(), lut);
+    return true;
 }
 
 std::string Lut()
@@ -274,8 +302,9 @@ SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::LoadGammaFile")
 SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::OnCubeTo3Dlut")
 {
     row.reads = {"plugins/TbxIspCalibration/clut/CLUTCalibWidget.cpp"};
-    row.textFile("cube", "cube.3dl", CubeText(0)).field({"cube", "text file"}).bound(kTextBound);
-    row.whole("R", sweep::Kind::Whole, 0).field({"R"}).domain(0, 4095);
+    row.textFile("cube", "cube.3dl", CubeText(4095)).field({"cube", "text file"}).bound(kTextBound);
+    // The red of the cube's last sample, which the LUT's last node takes.
+    row.whole("R", sweep::Kind::Whole, 4095).field({"R"}).domain(0, 4095);
     row.deadlineSeconds = 60;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Page();
@@ -285,6 +314,15 @@ SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::OnCubeTo3Dlut")
         if (!refusal.empty())
             return c.refused(refusal);
         c.expect(Page().HasResult(), "the page holds the LUT");
+        if (a["cube"].label == "valid") {
+            clut_calibrate_17v1 expected{};
+            const clut_calibrate_17v1 &lut = Clut()->GetLut17();
+            c.expect(ExpectedLut(a.whole("R"), expected) && lut.red_lut[16][16][16] == expected.red_lut[16][16][16] &&
+                         std::memcmp(lut.red_lut, expected.red_lut, sizeof lut.red_lut) == 0 &&
+                         std::memcmp(lut.green_lut, expected.green_lut, sizeof lut.green_lut) == 0 &&
+                         std::memcmp(lut.blue_lut, expected.blue_lut, sizeof lut.blue_lut) == 0,
+                     "the LUT as the cube gives it, its last node's red by the cube's last sample");
+        }
         return c.accepted();
     };
 }
