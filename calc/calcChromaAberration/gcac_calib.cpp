@@ -318,11 +318,11 @@ bool FrameHasEdges(double contrast, const gcac_calib_cfg *cfg)
     return false;
 }
 
-/* The smaller cost of the plane as fitted and unshifted: how far the colour plane is from
- * following G's edges, whatever start the search was given. */
-double Residual(Cost &cost, const double best[3])
+/* The smaller cost of the plane as fitted (bestCost, the search's) and unshifted: how far the
+ * colour plane is from following G's edges, whatever start the search was given. */
+double Residual(Cost &cost, double bestCost)
 {
-    return std::min(cost(best), cost(kUnshifted));
+    return std::min(bestCost, cost(kUnshifted));
 }
 
 /* The colour plane follows G's edges: true, or false after the line with the fit's error. */
@@ -359,13 +359,14 @@ int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
         return -1;
     double best[3];
     Cost red(buffer.b, buffer.b.plane_r, w, h, cfg->red_scale, cfg->weight_en == 1, workers);
-    Search([&red](const double v[3]) { return red(v); }, cfg->init_red, cfg->ite_times, best);
-    if (!FitFollowsEdges("red", Residual(red, best), contrast) ||
+    const double redCost = Search([&red](const double v[3]) { return red(v); }, cfg->init_red, cfg->ite_times, best);
+    if (!FitFollowsEdges("red", Residual(red, redCost), contrast) ||
         !StoreResult("red", best, cfg->red_scale, cfg->result.param_red))
         return -1;
     Cost blue(buffer.b, buffer.b.plane_b, w, h, cfg->blue_scale, cfg->weight_en == 1, workers);
-    Search([&blue](const double v[3]) { return blue(v); }, cfg->init_blue, cfg->ite_times, best);
-    if (!FitFollowsEdges("blue", Residual(blue, best), contrast) ||
+    const double blueCost =
+        Search([&blue](const double v[3]) { return blue(v); }, cfg->init_blue, cfg->ite_times, best);
+    if (!FitFollowsEdges("blue", Residual(blue, blueCost), contrast) ||
         !StoreResult("blue", best, cfg->blue_scale, cfg->result.param_blue))
         return -1;
     cfg->result.hor_coordinate = static_cast<uint16_t>(cfg->hor_offset + w / 2 - 1);
@@ -375,15 +376,15 @@ int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
 
 } // namespace
 
-void Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,
-            double best[3])
+double Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,
+              double best[3])
 {
     Vertex s[4];
     for (int k = 0; k < 3; ++k)
         s[0].v[k] = static_cast<double>(static_cast<float>(init[k]));
     if (std::fabs(s[0].v[0]) < kTiny && std::fabs(s[0].v[1]) < kTiny && std::fabs(s[0].v[2]) < kTiny) {
         best[0] = best[1] = best[2] = 0.0;
-        return;
+        return cost(best);
     }
     for (int i = 1; i < 4; ++i) {
         s[i] = s[0];
@@ -437,6 +438,7 @@ void Search(const std::function<double(const double[3])> &cost, const int32_t in
     }
     for (int k = 0; k < 3; ++k)
         best[k] = s[0].v[k];
+    return s[0].f;
 }
 
 } // namespace gcac

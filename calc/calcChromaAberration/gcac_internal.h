@@ -111,8 +111,9 @@ private:
  * TUNEBENCH_SIMD allows. */
 tb_simd::Path LimitCostPath(tb_simd::Path limit);
 
-/* Downhill simplex from the start values; the best vertex, in units of the scale. */
-void Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,
-            double best[3]);
+/* Downhill simplex from the start values; the best vertex, in units of the scale, and its cost
+ * returned. */
+double Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,
+              double best[3]);
 
 } // namespace gcac
