@@ -62,9 +62,8 @@ void Inform(const QString &text, QWidget *parent)
     TbxMessageBox::Information(INFO_TITLE, text, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
-// The count in the header line after key: its next three characters, trimmed; -1, which no
-// grid has, when the key is missing or the count is no number.
-// The count between the key and the ":" that follows it; -1 when it is no whole number ("24abc").
+// The count in the header line between key and the ":" that follows it; -1, which no grid has,
+// when the key or the ":" is missing or the count is no whole number ("24abc").
 int HeaderCount(const QString &line, const QString &key)
 {
     const int at = line.indexOf(key);

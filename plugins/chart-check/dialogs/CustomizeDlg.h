@@ -64,10 +64,10 @@ private:
         QStringList header;
         int headerLine;
     };
-    // False when a data line is missing (error empty), its zone is not its patch's number or a value
-    // is no number (error says which).
     // The name of a field (from 0) by the export's header.
     static QString FieldName(const ImatestRows &rows, int field);
+    // False when a data line is missing (error empty), its zone is not its patch's number or a value
+    // is no number (error says which).
     bool ReadImatestRows(QTextStream &in, const ImatestRows &rows, double measured[][3], double ideal[][3],
                          QString &error);
     void ChooseLabSet(const double measured[][3], const double ideal[][3], const ImatestRows &rows);
