@@ -464,14 +464,9 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     CCMCalibParam &p = m_calibData.GetParam();
-    // The choices are compared unsigned: a negative one is above the highest.
-    const auto limitedChoice = [element](const char *attribute, qint32 value, quint32 highest) {
-        const qint32 high = qint32(highest);
-        return LimitedSetting(element, attribute, value, value < 0 ? high : 0, high);
-    };
-    m_ispGamma = limitedChoice("ISPGamma", m_ispGamma, kMaxIspGamma);
-    m_targetGamma = limitedChoice("TargetGamma", m_targetGamma, kMaxTargetGamma);
-    m_labReference = limitedChoice("LabReference", m_labReference, kMaxLabReference);
+    m_ispGamma = LimitedChoice(element, "ISPGamma", m_ispGamma, qint32(kMaxIspGamma));
+    m_targetGamma = LimitedChoice(element, "TargetGamma", m_targetGamma, qint32(kMaxTargetGamma));
+    m_labReference = LimitedChoice(element, "LabReference", m_labReference, qint32(kMaxLabReference));
     p.errCriterion = LimitedSetting(element, "ErrCrit", p.errCriterion, 0, 2);
     p.errMetric = LimitedSetting(element, "ErrMtx", p.errMetric, 0, 1);
     for (double &weight : p.patchWeight)
@@ -492,12 +487,7 @@ bool CCMCalibManager::CheckCorrections(const tinyxml2::XMLElement *element)
         double low, high;
     } corrections[] = {{"HueCorr", -1.0, 1.0}, {"SatCorr", 0.0, 4.0}};
     for (const auto &correction : corrections) {
-        const char *text = element->Attribute(correction.attribute);
-        const QString field =
-            QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(correction.attribute));
-        double value = 0.0;
-        if (text && !TbxFiniteNumber::ReadDoubleIn(QString::fromUtf8(text), correction.low, correction.high,
-                                                   TbxFiniteNumber::Field(field), value, m_loadError))
+        if (!CheckSetting(element, correction.attribute, correction.low, correction.high))
             return false;
     }
     return true;

@@ -9,7 +9,6 @@
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
 #include "util/TbxBoundedRead.h"
-#include "util/TbxLogger.h"
 
 #include <tinyxml2.h>
 
@@ -460,17 +459,8 @@ bool CLUTCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         m_calibData.SetRaw(raw);
         m_calibData.MakePreview();
     }
-    for (size_t k = 0; k < matrix.size() && k < 9; ++k) {
-        const int used = std::clamp(matrix[k], 0, CcmMax);
-        if (used != matrix[k])
-            TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING,
-                                             QStringLiteral("The project's %1 %2[%3] %4 is limited to %5.\n")
-                                                 .arg(QString::fromUtf8(element->Name()), QLatin1String(kCcmMatrix))
-                                                 .arg(k)
-                                                 .arg(matrix[k])
-                                                 .arg(used));
-        m_ccm[k / 3][k % 3] = used;
-    }
+    for (size_t k = 0; k < matrix.size() && k < 9; ++k)
+        m_ccm[k / 3][k % 3] = LimitedEntry(element, kCcmMatrix, int(k), matrix[k], 0, CcmMax);
     for (auto &row : m_ccm)
         for (int &value : row)
             value = std::clamp(value, 0, CcmMax);

@@ -53,18 +53,6 @@ bool UnsignedOf(const XMLElement *element, const char *attribute, qint64 &value,
     return NumberOf(element, attribute, 0, std::numeric_limits<quint32>::max(), value, error);
 }
 
-// value limited to low..high; a value that is changed is noted with the element and attribute.
-qint64 Limited(const char *element, const char *attribute, qint64 value, qint64 low, qint64 high, QStringList &notes)
-{
-    const qint64 used = std::clamp(value, low, high);
-    if (used != value)
-        notes << QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
-                     .arg(QLatin1String(element), QLatin1String(attribute))
-                     .arg(value)
-                     .arg(used);
-    return used;
-}
-
 int ClampChannel(int channel)
 {
     return std::clamp(channel, 0, 3);
@@ -412,34 +400,33 @@ bool TbxCalibManager::ReadRawOptions(const XMLElement *element, RAW_OPTIONS_S &o
     }
     using TbxCalibRawFormat::MaxFrameSide;
     using TbxCalibRawFormat::MinFrameSide;
-    const char *const node = "RawOptions";
     qint64 value = 0;
     if (const char *set = element->Attribute("Set"))
         options.set = std::strcmp(set, "true") == 0;
     if (element->Attribute("Width")) {
         if (!UnsignedOf(element, "Width", value, m_errorText))
             return false;
-        options.width = quint32(Limited(node, "Width", value, MinFrameSide, MaxFrameSide, notes));
+        options.width = quint32(LimitedSetting(element, "Width", value, qint64(MinFrameSide), qint64(MaxFrameSide), &notes));
     }
     if (element->Attribute("Height")) {
         if (!UnsignedOf(element, "Height", value, m_errorText))
             return false;
-        options.height = quint32(Limited(node, "Height", value, MinFrameSide, MaxFrameSide, notes));
+        options.height = quint32(LimitedSetting(element, "Height", value, qint64(MinFrameSide), qint64(MaxFrameSide), &notes));
     }
     if (element->Attribute("Bits")) {
         if (!UnsignedOf(element, "Bits", value, m_errorText))
             return false;
-        options.bits = qint32(Limited(node, "Bits", value, 0, TbxCalibRawFormat::BitDepthCount - 1, notes));
+        options.bits = qint32(LimitedSetting(element, "Bits", value, qint64(0), qint64(TbxCalibRawFormat::BitDepthCount - 1), &notes));
     }
     if (element->Attribute("Bayer")) {
         if (!SignedOf(element, "Bayer", value, m_errorText))
             return false;
-        options.bayer = qint32(Limited(node, "Bayer", value, 0, 3, notes));
+        options.bayer = qint32(LimitedSetting(element, "Bayer", value, qint64(0), qint64(3), &notes));
     }
     if (element->Attribute("IRPattern")) {
         if (!SignedOf(element, "IRPattern", value, m_errorText))
             return false;
-        options.irPattern = qint32(Limited(node, "IRPattern", value, -1, 7, notes));
+        options.irPattern = qint32(LimitedSetting(element, "IRPattern", value, qint64(-1), qint64(7), &notes));
     }
     return true;
 }
@@ -457,7 +444,7 @@ bool TbxCalibManager::ReadBlackLevels(const XMLElement *element, qint64 (&levels
             continue;
         if (!UnsignedOf(element, channelNames[channel], level, m_errorText))
             return false;
-        levels[channel] = Limited("BlackLevels", channelNames[channel], level, 0, kMaxBlackLevel, notes);
+        levels[channel] = LimitedSetting(element, channelNames[channel], level, qint64(0), qint64(kMaxBlackLevel), &notes);
     }
     return true;
 }
@@ -508,11 +495,9 @@ void TbxCalibManager::ParseProjectRaws(const XMLElement *first)
         m_importRequest.scenes << scene;
         m_importRequest.rawIds << qint32(numbers[1]);
         m_importRequest.selections << (std::strcmp(entry->Attribute("Select"), "true") == 0 ? 1 : 0);
-        QStringList limited;
-        m_importRequest.temperatures << qint32(Limited("CalibRaw", "Temperature", numbers[2], TbxCalibRaw::MinTemperature,
-                                                       TbxCalibRaw::MaxTemperature, limited));
-        for (const QString &note : limited)
-            TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
+        m_importRequest.temperatures << qint32(LimitedSetting(entry, "Temperature", numbers[2],
+                                                              qint64(TbxCalibRaw::MinTemperature),
+                                                              qint64(TbxCalibRaw::MaxTemperature)));
         m_importRequest.elements << entry;
     }
 }

@@ -423,11 +423,12 @@ bool CTextDataStorage::ReadWholeAttribute(const XMLElement *element, const char 
                                         TbxFiniteNumber::Field(name), value, m_loadError);
 }
 
-bool CTextDataStorage::ReadFloatAttribute(const XMLElement *element, const char *attribute, float &value)
+bool CTextDataStorage::ReadFloatAttribute(const XMLElement *element, const char *attribute, float min, float max,
+                                          float &value)
 {
     const QString name = AttributeField(element, attribute);
-    return ReadFloat(QString::fromUtf8(element->Attribute(attribute)), TbxFiniteNumber::Field(name), value,
-                     m_loadError);
+    return TbxFiniteNumber::ReadFloatIn(QString::fromUtf8(element->Attribute(attribute)), min, max,
+                                        TbxFiniteNumber::Field(name), value, m_loadError);
 }
 
 bool CTextDataStorage::ReadIntListAttribute(const XMLElement *element, const char *attribute, std::vector<int> &numbers,
@@ -454,18 +455,31 @@ bool CTextDataStorage::CheckWholeSetting(const XMLElement *element, const char *
     return !element->Attribute(attribute) || ReadWholeAttribute(element, attribute, min, max, value);
 }
 
+bool CTextDataStorage::CheckSetting(const XMLElement *element, const char *attribute, double min, double max)
+{
+    const char *text = element->Attribute(attribute);
+    double value = 0.0;
+    return !text || TbxFiniteNumber::ReadDoubleIn(QString::fromUtf8(text), min, max,
+                                                  TbxFiniteNumber::Field(AttributeField(element, attribute)), value,
+                                                  m_loadError);
+}
+
 namespace {
 
 // value limited to low..high, a change noted (in notes, else in the log) when element has the attribute.
+// An entry of the attribute's list (index 0 on) is named "<attribute>[<index>]".
 template <typename T>
-T LimitedValue(const XMLElement *element, const char *attribute, T value, T low, T high, QStringList *notes)
+T LimitedValue(const XMLElement *element, const char *attribute, T value, T low, T high, QStringList *notes,
+               int index = -1)
 {
     const T used = std::clamp(value, low, high);
     if (used == value || !element->Attribute(attribute))
         return used;
+    const QString entry = index < 0 ? QString::fromLatin1(attribute)
+                                    : QStringLiteral("%1[%2]").arg(QLatin1String(attribute)).arg(index);
     const QString note = QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
-                             .arg(QString::fromUtf8(element->Name()), QLatin1String(attribute))
-                             .arg(CTextDataStorage::NumberText(value), CTextDataStorage::NumberText(used));
+                             .arg(QString::fromUtf8(element->Name()), entry, CTextDataStorage::NumberText(value),
+                                  CTextDataStorage::NumberText(used));
     if (notes)
         notes->append(note);
     else
@@ -476,6 +490,11 @@ T LimitedValue(const XMLElement *element, const char *attribute, T value, T low,
 } // namespace
 
 QString CTextDataStorage::NumberText(qint32 value)
+{
+    return QString::number(value);
+}
+
+QString CTextDataStorage::NumberText(qint64 value)
 {
     return QString::number(value);
 }
@@ -507,6 +526,24 @@ double CTextDataStorage::LimitedSetting(const XMLElement *element, const char *a
                                         double high, QStringList *notes)
 {
     return LimitedValue(element, attribute, value, low, high, notes);
+}
+
+qint64 CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, qint64 value, qint64 low,
+                                        qint64 high, QStringList *notes)
+{
+    return LimitedValue(element, attribute, value, low, high, notes);
+}
+
+qint32 CTextDataStorage::LimitedEntry(const XMLElement *element, const char *attribute, int index, qint32 value,
+                                      qint32 low, qint32 high, QStringList *notes)
+{
+    return LimitedValue(element, attribute, value, low, high, notes, index);
+}
+
+qint32 CTextDataStorage::LimitedChoice(const XMLElement *element, const char *attribute, qint32 value, qint32 highest,
+                                       QStringList *notes)
+{
+    return LimitedValue(element, attribute, value, value < 0 ? highest : 0, highest, notes);
 }
 
 void CTextDataStorage::SaveRoiToXml(const CALIB_ROI_S *roi, XMLElement *element, bool only24)

@@ -85,6 +85,7 @@ public:
     // A number as the load's notes and messages show it: the shortest text that reads back as
     // value (a float's own shortest digits, not those of its double).
     static QString NumberText(qint32 value);
+    static QString NumberText(qint64 value);
     static QString NumberText(double value);
     static QString NumberText(float value);
 
@@ -97,9 +98,10 @@ protected:
     // m_loadError naming element and attribute when it is none (value unchanged).
     bool ReadWholeAttribute(const tinyxml2::XMLElement *element, const char *attribute, qint64 min, qint64 max,
                             qint64 &value);
-    // The finite float of the attribute of element; false with m_loadError naming element and
-    // attribute when it is none (value unchanged).
-    bool ReadFloatAttribute(const tinyxml2::XMLElement *element, const char *attribute, float &value);
+    // The finite float of the attribute of element within min..max; false with m_loadError naming
+    // element and attribute when it is none (value unchanged).
+    bool ReadFloatAttribute(const tinyxml2::XMLElement *element, const char *attribute, float min, float max,
+                            float &value);
     // The whole numbers of the attribute of element, a list joined by separator whose empty parts
     // are skipped; empty without the attribute. False with m_loadError naming element, attribute
     // and entry when a part is no number (numbers unchanged).
@@ -109,6 +111,8 @@ protected:
     // True when element has no such attribute or its whole number lies within min..max; false
     // with m_loadError naming element and attribute otherwise.
     bool CheckWholeSetting(const tinyxml2::XMLElement *element, const char *attribute, qint64 min, qint64 max);
+    // As CheckWholeSetting for a finite number within min..max.
+    bool CheckSetting(const tinyxml2::XMLElement *element, const char *attribute, double min, double max);
     // value limited to low..high; a value of the attribute of element that is changed is noted
     // with element, attribute, the value given and the value used: in notes when given (for the
     // caller to log once its load is taken), else in the log at once.
@@ -116,6 +120,14 @@ protected:
                                  qint32 high, QStringList *notes = nullptr);
     static double LimitedSetting(const tinyxml2::XMLElement *element, const char *attribute, double value, double low,
                                  double high, QStringList *notes = nullptr);
+    static qint64 LimitedSetting(const tinyxml2::XMLElement *element, const char *attribute, qint64 value, qint64 low,
+                                 qint64 high, QStringList *notes = nullptr);
+    // As LimitedSetting for entry index of the attribute's list, noted as "<attribute>[<index>]".
+    static qint32 LimitedEntry(const tinyxml2::XMLElement *element, const char *attribute, int index, qint32 value,
+                               qint32 low, qint32 high, QStringList *notes = nullptr);
+    // A choice limited to 0..highest compared unsigned: a negative one is above highest and becomes it.
+    static qint32 LimitedChoice(const tinyxml2::XMLElement *element, const char *attribute, qint32 value,
+                                qint32 highest, QStringList *notes = nullptr);
 
     QString m_name;
     // Set by LoadFromXml and by an override that refuses its own children.

@@ -2,7 +2,6 @@
 
 #include "rawlist/TbxCalibRaw.h"
 
-#include "util/TbxFiniteNumber.h"
 
 #include <tinyxml2.h>
 
@@ -181,19 +180,16 @@ bool AWBCalibUnit::ReadZone(const tinyxml2::XMLElement &element, AWBWhiteZone &z
         float &value;
     } ratios[] = {{"Rg", zone.rg}, {"Bg", zone.bg}};
     for (const auto &ratio : ratios) {
-        const char *text = element.Attribute(ratio.attribute);
-        if (!text)
-            continue;
-        const QString field = QStringLiteral("%1/%2").arg(QString::fromUtf8(element.Name()), QLatin1String(ratio.attribute));
         float given = 0;
-        if (!TbxFiniteNumber::ReadFloatIn(QString::fromUtf8(text), FLT_MIN, FLT_MAX, TbxFiniteNumber::Field(field),
-                                          given, m_loadError))
+        if (!element.Attribute(ratio.attribute))
+            continue;
+        if (!ReadFloatAttribute(&element, ratio.attribute, FLT_MIN, FLT_MAX, given))
             return false;
         ratio.value = std::min(given, MaxRatio);
         if (ratio.value != given)
-            m_loadNotes.append(QStringLiteral("The project's %1 %2 is limited to %3.\n")
-                                   .arg(field, QString::number(double(given), 'g', 9),
-                                        QString::number(double(ratio.value))));
+            m_loadNotes.append(QStringLiteral("The project's %1/%2 %3 is limited to %4.\n")
+                                   .arg(QString::fromUtf8(element.Name()), QLatin1String(ratio.attribute),
+                                        QString::number(double(given), 'g', 9), QString::number(double(ratio.value))));
     }
     return true;
 }

@@ -504,9 +504,7 @@ void CACCalibManager::LimitLoadedSettings(const tinyxml2::XMLElement *element)
 {
     const qint32 thresholdMax = qint32(MaxVarMapThd);
     m_calibrateMode = LimitedSetting(element, "CalibrateMode", m_calibrateMode, 0, 1);
-    // Compared unsigned: a negative threshold is above the largest one.
-    m_varMapThd = m_varMapThd < 0 ? LimitedSetting(element, "VarMapThd", m_varMapThd, thresholdMax, thresholdMax)
-                                  : LimitedSetting(element, "VarMapThd", m_varMapThd, 0, thresholdMax);
+    m_varMapThd = LimitedChoice(element, "VarMapThd", m_varMapThd, thresholdMax);
     m_hOffset = LimitedSetting(element, "HOffset", m_hOffset, -OffsetLimit, OffsetLimit);
     m_vOffset = LimitedSetting(element, "VOffset", m_vOffset, -OffsetLimit, OffsetLimit);
     m_iteTimes = LimitedSetting(element, "IteTimes", m_iteTimes, 0, MaxIteTimes);
