@@ -307,6 +307,9 @@ bool TbxDebugManager::BuildFromDocument(quint64 flags, TbxComm::XmlTypeE kind)
             return false;
         ApplySaveDatas(notes);
     }
+    // The table is taken: the values its register list limited are noted.
+    for (const QString &note : m_document->GetLimitNotes())
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     return true;
 }
 

@@ -14,7 +14,6 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxFiniteNumber.h"
-#include "util/TbxLogger.h"
 #include "util/TbxWholeNumber.h"
 
 #include <QFile>
@@ -235,6 +234,7 @@ bool TbxXmlInstance::TakeFunction(TbxXmlFunction *function)
 
 bool TbxXmlInstance::LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind)
 {
+    m_limitNotes.clear();
     if (QFile::encodeName(path).isEmpty()) {
         m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file path is invalid. \r\nLOCATION:%1").arg(path);
         return false;
@@ -667,8 +667,7 @@ bool TbxXmlInstance::LoadRegListFromFile(const QString &path, const XMLElement *
         return false;
     }
     // Only a list that loads whole has its limited values noted.
-    for (const QString &note : notes)
-        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
+    m_limitNotes = notes;
     return true;
 }
 

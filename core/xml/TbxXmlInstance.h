@@ -117,6 +117,9 @@ public:
 
     const QString &GetLastError() const { return m_lastError; }
     void SetLastError(const QString &error) { m_lastError = error; }
+    // The notes of the values the last register list loaded limited into their registers' bits, for
+    // whoever takes the list to log once it is taken.
+    const QStringList &GetLimitNotes() const { return m_limitNotes; }
 
     // Saved values by path "%1.%2" (group ID, item name), in ascending path order.
     const QMap<QString, QString> &GetSaveDatas() const { return m_saveDatas; }
@@ -161,7 +164,7 @@ public:
 
     // Register-list reading.
     bool LoadRegListFromFile(const QString &path, const tinyxml2::XMLElement *root);
-    // notes gathers the notes of limited values, logged only once the whole list has loaded.
+    // notes gathers the notes of limited values, kept only once the whole list has loaded.
     bool ObtainElement(const tinyxml2::XMLElement *firstModule, QStringList &notes);
     bool ObtainRegGroupDef(const tinyxml2::XMLElement *group, const QString &moduleName, QString &groupId,
                            QStringList &notes);
@@ -227,6 +230,7 @@ private:
     QString m_commProtocol;
     qint32 m_defaultRoute = 0;
     QString m_lastError;
+    QStringList m_limitNotes;
     QMap<QString, QString> m_saveDatas;
     QHash<QString, int> m_saveDataLines;
     QString m_saveDataFile;

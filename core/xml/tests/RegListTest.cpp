@@ -117,25 +117,32 @@ TEST(RegList, RegisterValueTexts)
     }
 }
 
+namespace {
+
+// A register list of two registers of bits 0 to 7, and then the groups given.
+QByteArray LimitedList(const char *type, const char *first, const char *second, const char *groups = "")
+{
+    const QByteArray item = QByteArray("<item><name>r%1</name><value>%2</value><signed>") + type
+        + "</signed><range>0~7</range></item>";
+    return QByteArray("<Chip><version>1</version><name>x</name><IdentificationList/><Module><name>M</name>"
+                      "<group><name>_G</name>")
+        + QByteArray(item).replace("%1", "1").replace("%2", first)
+        + QByteArray(item).replace("%1", "2").replace("%2", second) + "</group>" + groups + "</Module></Chip>";
+}
+
+const QString kGainNote = QStringLiteral("line 1, register r1: the value 300 given lies beyond its bits 0~7, 255 used.");
+
+} // namespace
+
 TEST(RegList, LimitedValuesAreNotedOnlyForAListThatLoads)
 {
-    // Two registers of bits 0 to 7; the first value lies beyond them.
-    const auto list = [](const char *type, const char *first, const char *second) {
-        const QByteArray item = QByteArray("<item><name>r%1</name><value>%2</value><signed>") + type
-            + "</signed><range>0~7</range></item>";
-        return QByteArray("<Chip><version>1</version><name>x</name><IdentificationList/><Module><name>M</name>"
-                          "<group><name>_G</name>")
-            + QByteArray(item).replace("%1", "1").replace("%2", first)
-            + QByteArray(item).replace("%1", "2").replace("%2", second) + "</group></Module></Chip>";
-    };
     struct Case {
         const char *type, *first, *second;
         bool loads;
         QStringList notes;
     };
     const Case cases[] = {
-        {"unsigned", "300", "1", true,
-         {QStringLiteral("line 1, register r1: the value 300 given lies beyond its bits 0~7, 255 used.")}},
+        {"unsigned", "300", "1", true, {kGainNote}},
         {"signed", "-200", "1", true,
          {QStringLiteral("line 1, register r1: the value -200 given lies beyond its bits 0~7, -128 used.")}},
         {"unsigned", "255", "1", true, {}},
@@ -146,12 +153,31 @@ TEST(RegList, LimitedValuesAreNotedOnlyForAListThatLoads)
     for (const Case &c : cases) {
         DrainLog();
         TbxXmlInstance doc;
-        EXPECT_EQ(doc.LoadFromFile(files.Write(QStringLiteral("limited.xml"), list(c.type, c.first, c.second)), 1,
-                                   XML_TYPE_REGLIST),
+        EXPECT_EQ(doc.LoadFromFile(files.Write(QStringLiteral("limited.xml"), LimitedList(c.type, c.first, c.second)),
+                                   1, XML_TYPE_REGLIST),
                   c.loads)
             << c.first << " " << c.second;
-        EXPECT_EQ(DrainLog(), c.notes) << c.first << " " << c.second;
+        EXPECT_EQ(doc.GetLimitNotes(), c.notes) << c.first << " " << c.second;
+        // The notes are logged by whoever takes the list.
+        EXPECT_EQ(DrainLog(), QStringList()) << c.first << " " << c.second;
     }
+}
+
+TEST_F(RegListManager, TheLimitedValuesOfAListAreLoggedOnceItIsTaken)
+{
+    DrainLog();
+    ASSERT_TRUE(manager->LoadFromFile(files.Write(QStringLiteral("taken.xml"), LimitedList("unsigned", "300", "1")), 1,
+                                      XML_TYPE_REGLIST))
+        << manager->lastError;
+    EXPECT_EQ(DrainLog(), QStringList{kGainNote});
+    manager->Reset();
+
+    // A later group without registers cannot be laid out: the list, read whole, is not taken.
+    const QString refused = files.Write(QStringLiteral("refused.xml"),
+                                        LimitedList("unsigned", "300", "1", "<group><name>_E</name></group>"));
+    EXPECT_FALSE(manager->LoadFromFile(refused, 1, XML_TYPE_REGLIST));
+    EXPECT_EQ(manager->lastError, QStringLiteral("M M_E cannot be laid out"));
+    EXPECT_EQ(DrainLog(), QStringList());
 }
 
 TEST(RegList, BadListsFailWithTheirMessage)
