@@ -76,7 +76,8 @@ SWEEP_ROW(ReadersCore, "ParaFirmDlg::OnBnClickedButtonFirmImport")
         answers.file = path;
         c.outputState([&link] { return std::to_string(link.board.PacketCount()); }, "the packets sent");
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnImport")), Qt::LeftButton);
-        WaitUntil([&answers] { return !answers.Messages().isEmpty(); });
+        if (!WaitUntil([&answers] { return !answers.Messages().isEmpty(); }))
+            return c.refused("the import did not end");
         const QString shown = answers.Messages().join(QLatin1Char('\n'));
         if (!shown.contains(QStringLiteral("Successfully imported")))
             return c.refused(shown.toStdString());

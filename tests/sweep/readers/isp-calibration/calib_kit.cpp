@@ -87,11 +87,17 @@ void UseChipTable(const char *codeName)
     Q_UNUSED(loaded)
 }
 
+namespace {
+
+bool windowReady = false;
+
+} // namespace
+
 TbxIspCalibrationMainWin *MainWindow()
 {
     Plugin();
     static TbxIspCalibrationMainWin *window = new TbxIspCalibrationMainWin;
-    WaitUntil([] {
+    windowReady = WaitUntil([] {
         const QLabel *status = window->findChild<QLabel *>(QStringLiteral("labStatus"));
         return status && status->text() == QStringLiteral("Ready.");
     });
@@ -101,13 +107,16 @@ TbxIspCalibrationMainWin *MainWindow()
 std::string LoadProject(const std::string &path, const std::vector<std::string> &nextFiles)
 {
     TbxIspCalibrationMainWin *window = MainWindow();
+    if (!windowReady)
+        return "the calibration window did not get ready";
     DialogAnswers answers;
     answers.File(QDir::current().absoluteFilePath(QString::fromStdString(path)));
     for (const std::string &next : nextFiles)
         answers.File(QDir::current().absoluteFilePath(QString::fromStdString(next)));
     window->OnLoadISPCalibCfg();
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
-    WaitUntil([&] { return manager->GetBusyCount() == 0 && !answers.Messages().isEmpty(); });
+    if (!WaitUntil([&] { return manager->GetBusyCount() == 0 && !answers.Messages().isEmpty(); }))
+        return "the load did not end";
     std::string refusal;
     for (const TbxDialogSeam::Request &box : answers.Boxes())
         if (box.icon == QMessageBox::Critical)

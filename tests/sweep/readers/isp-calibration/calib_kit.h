@@ -42,7 +42,8 @@ void UseChipTable(const char *codeName);
 TbxIspCalibrationMainWin *MainWindow();
 // Loads the project at path as the window's Load button does, with the file dialog answered
 // (and the file dialogs the load opens then with nextFiles, in turn), and waits until the load has
-// ended: the texts of the error boxes it showed, one a line, empty when it showed none.
+// ended: the texts of the error boxes it showed, one a line, empty when it showed none; a refusal
+// of its own when the window did not get ready or the load did not end with a box.
 std::string LoadProject(const std::string &path, const std::vector<std::string> &nextFiles = {});
 // A project of one 160 x 120 RAW format without RAWs whose page settings are pages (elements).
 std::string PageProjectText(const std::string &pages);
