@@ -88,6 +88,11 @@ StitchRoute *TbxStitchConversionManager::GetRoute(int index) const
     return index >= 0 && size_t(index) < m_routes.size() ? m_routes[size_t(index)].get() : nullptr;
 }
 
+QString TbxStitchConversionManager::NamingFile(const QString &text) const
+{
+    return m_dataFile.isEmpty() ? text : QStringLiteral("%1\n%2").arg(text, m_dataFile);
+}
+
 QString TbxStitchConversionManager::TakeLastError() { return std::exchange(m_lastError, QString()); }
 
 void TbxStitchConversionManager::ClearRoutes() { m_routes.clear(); }
@@ -104,18 +109,16 @@ bool TbxStitchConversionManager::ImportCalibrationData(const QString &path)
     m_routes = std::move(previous);
     m_dataFile = previousFile;
     m_ownFormat = previousFormat;
-    if (!m_lastError.contains(path))
-        SetLastError(QStringLiteral("%1\n%2").arg(m_lastError, path));
     return false;
 }
 
 bool TbxStitchConversionManager::ImportFile(const QString &path)
 {
+    m_dataFile = path;
     if (path.size() < 4) {
-        SetLastError(QStringLiteral("Invalid file path."));
+        SetLastError(NamingFile(QStringLiteral("Invalid file path.")));
         return false;
     }
-    m_dataFile = path;
     QFile file(path);
     QString reason;
     if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
@@ -135,13 +138,13 @@ bool TbxStitchConversionManager::ImportFile(const QString &path)
         m_ownFormat = false;
         parsed = ParsePtsFile(file);
     } else {
-        SetLastError(QStringLiteral("Wrong file format."));
+        SetLastError(NamingFile(QStringLiteral("Wrong file format.")));
         return false;
     }
     if (!parsed)
         return false;
     if (m_routes.empty()) {
-        SetLastError(QStringLiteral("No routes available."));
+        SetLastError(NamingFile(QStringLiteral("No routes available.")));
         return false;
     }
     return true;
@@ -181,7 +184,7 @@ bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *k
         }
     }
     if (!record.found[0] || !record.found[1] || !record.found[2]) {
-        SetLastError(kIncomplete);
+        SetLastError(NamingFile(kIncomplete));
         return false;
     }
     return true;
@@ -190,7 +193,7 @@ bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *k
 bool TbxStitchConversionManager::AddRoute(const Record &record, int lensType)
 {
     if (int(m_routes.size()) >= StitchRoute::GetMaxCount()) {
-        SetLastError(QStringLiteral("Pipe num is more than %1.").arg(StitchRoute::GetMaxCount()));
+        SetLastError(NamingFile(QStringLiteral("Pipe num is more than %1.").arg(StitchRoute::GetMaxCount())));
         return false;
     }
     auto route = std::make_unique<StitchRoute>();
@@ -229,7 +232,7 @@ bool TbxStitchConversionManager::ParseCalFile(QIODevice &file)
         QString fault =
             StitchCalibText::ReadCamera(line, m_dataFile, lineNumber, StitchCalibText::Lens::ANY_WORD, camera);
         if (fault.isEmpty() && std::count(std::begin(camera.found), std::end(camera.found), 0) > 0)
-            fault = kIncomplete;
+            fault = NamingFile(kIncomplete);
         if (fault.isEmpty())
             fault = StitchCalibText::CountFault(camera, m_dataFile, lineNumber);
         if (!fault.isEmpty()) {
@@ -306,7 +309,7 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
         if (line.startsWith(QLatin1String("#-imgfile"))) {
             const QStringList tokens = line.split(QLatin1Char(' '));
             if (tokens.size() < 3) {
-                SetLastError(kPtsIncomplete);
+                SetLastError(NamingFile(kPtsIncomplete));
                 return false;
             }
             if (!ReadWord(tokens[1], QStringLiteral("#-imgfile width"), lineNumber, current.width, kLeastSide,
@@ -320,7 +323,7 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
                 continue;
             const QStringList tokens = line.split(QLatin1Char(' '));
             if (tokens.size() < 3) {
-                SetLastError(kPtsIncomplete);
+                SetLastError(NamingFile(kPtsIncomplete));
                 return false;
             }
             Record record = current;

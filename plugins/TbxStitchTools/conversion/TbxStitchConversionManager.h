@@ -62,6 +62,9 @@ private:
 
     TbxStitchConversionManager();
     void SetLastError(const QString &text) { m_lastError = text; }
+    // text followed by the data file on a line of its own, for an import's refusals that do not
+    // name it.
+    QString NamingFile(const QString &text) const;
     bool AddRoute(const Record &record, int lensType);
     bool ParseKeyValueLine(Record &record, const char *key1, const char *key2, const char *key3, const QString &line,
                            int lineNumber);

@@ -134,12 +134,16 @@ TEST_F(StitchConversion, ImportReadsTheCamerasOfEachFormat)
     for (int i = 0; i < 9; ++i)
         nine += "Width:64 Height:48 Lens:0\n";
     EXPECT_FALSE(Manager().ImportCalibrationData(File(QStringLiteral("nine.cal"), nine)));
-    EXPECT_TRUE(Manager().TakeLastError().startsWith(QStringLiteral("Pipe num is more than 8.")));
+    EXPECT_EQ(Manager().TakeLastError(),
+              QStringLiteral("Pipe num is more than 8.\n%1").arg(dir.filePath(QStringLiteral("nine.cal"))));
     EXPECT_EQ(Manager().GetRouteCount(), 3);
     EXPECT_TRUE(Manager().IsOwnFormat());
 
     EXPECT_FALSE(Manager().ImportCalibrationData(QStringLiteral("a.b")));
     EXPECT_EQ(Manager().TakeLastError(), QStringLiteral("Invalid file path.\na.b"));
+    // A path that the message happens to hold is named too.
+    EXPECT_FALSE(Manager().ImportCalibrationData(QStringLiteral("ile")));
+    EXPECT_EQ(Manager().TakeLastError(), QStringLiteral("Invalid file path.\nile"));
     EXPECT_EQ(Manager().GetRouteCount(), 3);
     EXPECT_FALSE(Manager().ImportCalibrationData(dir.filePath(QStringLiteral("none.cal"))));
     EXPECT_EQ(Manager().TakeLastError(), QStringLiteral("Cannot open file '%1'.").arg(dir.filePath(QStringLiteral("none.cal"))));
