@@ -85,8 +85,12 @@ CsvSets ParseImatestCsv(const QStringList &lines, const QString &path)
     int at = 0;
     while (at < lines.size() && !lines[at].startsWith(kCsvHeader))
         ++at;
+    // A refusal of the file's layout names the file when there is one.
+    const auto named = [&path](const QString &text) {
+        return path.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, path);
+    };
     if (at == lines.size()) {
-        result.error = CsvHeaderMissingText;
+        result.error = named(CsvHeaderMissingText);
         return result;
     }
     const QStringList header = lines[at].split(QLatin1Char(','));
@@ -94,7 +98,7 @@ CsvSets ParseImatestCsv(const QStringList &lines, const QString &path)
         const int line = at + 1 + patch;
         const QStringList fields = line < lines.size() ? lines[line].split(QLatin1Char(',')) : QStringList();
         if (line >= lines.size() || lines[line].isEmpty() || fields.size() < kCsvFields) {
-            result.error = CsvDataMissingText;
+            result.error = named(CsvDataMissingText);
             return result;
         }
         for (int c = 0; c < 3; ++c) {

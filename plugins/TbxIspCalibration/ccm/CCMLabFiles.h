@@ -29,8 +29,8 @@ struct CsvSets
     float meas[24][3] = {};
     float ideal[24][3] = {};
 };
-// The measured and ideal Lab sets after the data header line of the file at path (for the
-// message naming the file, line and column of a field that is no finite number).
+// The measured and ideal Lab sets after the data header line of the file at path; every refusal
+// names the file (a field that is no finite number also its line and column).
 CsvSets ParseImatestCsv(const QStringList &lines, const QString &path = QString());
 
 // Lab clamped to L 0..100, a* and b* -128..127.

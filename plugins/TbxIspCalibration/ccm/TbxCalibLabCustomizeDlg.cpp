@@ -342,7 +342,7 @@ bool TbxCalibLabCustomizeDlg::ImportImatestCSV(const QString &path)
     }
     const CCMLabFiles::CsvSets sets = CCMLabFiles::ParseImatestCsv(lines, path);
     if (!sets.ok) {
-        Fail(sets.error.contains(path) ? sets.error : QStringLiteral("%1 (%2)").arg(sets.error, path));
+        Fail(sets.error);
         return false;
     }
     const QMessageBox::StandardButton answer = TbxMessageBox::Question(
