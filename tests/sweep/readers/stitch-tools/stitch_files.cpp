@@ -20,8 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,9 +45,12 @@ void WriteImage(const std::string &path, const sweep::Extent &size, const char *
         return;
     QImage image(int(size.width), int(size.height), QImage::Format_RGB32);
     image.fill(Qt::black);
-    for (int y = int(size.height) / 4; y < int(size.height) * 3 / 4; ++y)
-        for (int x = int(size.width) / 4; x < int(size.width) * 3 / 4; ++x)
-            image.setPixel(x, y, qRgb(200, 200, 200));
+    {
+        QPainter painter(&image);
+        const int left = int(size.width) / 4, top = int(size.height) / 4;
+        painter.fillRect(QRect(QPoint(left, top), QPoint(int(size.width) * 3 / 4 - 1, int(size.height) * 3 / 4 - 1)),
+                         QColor(200, 200, 200));
+    }
     image.save(Q(path), format);
 }
 
@@ -112,16 +117,33 @@ void CalibrationValues(sweep::Row &row, std::vector<long long> lenses)
     row.whole("Lens", sweep::Kind::Choice, 1).codes(std::move(lenses)).field({"Lens:"});
 }
 
-// The lines of the file at path that start with "Width:".
-int CameraLines(const std::string &path)
+// The cameras of a calibration or project file: those of the values for the file written from
+// them, else the lines of the kit's content that start with start (after a byte-order mark), less
+// the skipped first ones (the panorama's "o" line of a points file).
+int CameraLines(const sweep::Args &a, const char *file, const char *start, int skipped = 0)
 {
-    QFile file(Q(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
+    const sweep::Value &value = a[file];
+    if (value.label == "valid")
+        return int(a.whole("cameras"));
     int lines = 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        lines += line.startsWith("Width:") || line.startsWith("\xEF\xBB\xBFWidth:") ? 1 : 0;
-    return lines;
+    for (QByteArray line : QByteArray::fromStdString(value.content).split('\n')) {
+        if (line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        lines += line.startsWith(start) ? 1 : 0;
+    }
+    return std::max(lines - skipped, 0);
+}
+
+// Whether every route of the conversion has the width and height of the values.
+bool RoutesOfTheSize(const sweep::Args &a)
+{
+    const TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
+    for (int k = 0; k < manager->GetRouteCount(); ++k) {
+        const StitchRoute *route = manager->GetRoute(k);
+        if (route->GetWidth() != a.whole("width") || route->GetHeight() != a.whole("height"))
+            return false;
+    }
+    return true;
 }
 
 std::string RoutesDump()
@@ -216,12 +238,9 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ImportCalibrationData
         if (!ImportOverEarlier(c, "earlier.pto", "i w640 h480 f0\n", a.text("calibration"), refusal))
             return c.refused(refusal);
         TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
-        c.expect(manager->GetRouteCount() == CameraLines(a.text("calibration")), "a route per camera line");
+        c.expect(manager->GetRouteCount() == CameraLines(a, "calibration", "Width:"), "a route per camera line");
         c.expect(manager->IsOwnFormat(), "the calibration library's own format");
-        for (int k = 0; k < manager->GetRouteCount(); ++k)
-            c.expect(manager->GetRoute(k)->GetWidth() == a.whole("width") &&
-                         manager->GetRoute(k)->GetHeight() == a.whole("height"),
-                     "each route of the camera's size");
+        c.expect(RoutesOfTheSize(a), "each route of the camera's size");
         return c.accepted();
     };
 }
@@ -251,7 +270,7 @@ QByteArray PointsText(const sweep::Args &a)
 }
 
 // The routes a project of the values gives, imported as the conversion page does.
-sweep::Outcome ImportProject(const sweep::Args &a, sweep::Call &c, const QByteArray &text)
+sweep::Outcome ImportProject(const sweep::Args &a, sweep::Call &c, const QByteArray &text, int cameras)
 {
     Prepare();
     if (a["project"].label == "valid")
@@ -261,9 +280,8 @@ sweep::Outcome ImportProject(const sweep::Args &a, sweep::Call &c, const QByteAr
         return c.refused(refusal);
     TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
     c.expect(!manager->IsOwnFormat(), "a PTGui file");
-    for (int k = 0; k < manager->GetRouteCount(); ++k)
-        c.within(manager->GetRoute(k)->GetWidth(), 1, 8192, "each route's width");
-    c.expect(manager->GetRouteCount() >= 1, "a route per camera");
+    c.expect(manager->GetRouteCount() == cameras, "a route per camera");
+    c.expect(RoutesOfTheSize(a), "each route of the camera's size");
     return c.accepted();
 }
 
@@ -284,7 +302,9 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ParsePtoFile")
 {
     ProjectValues(row, "rig.pto", "p w4000 h2000 f2 v360\ni w1920 h1080 f2 v200 y0\ni w1920 h1080 f2 v200 y90\n",
                   {", w:", ", h:"}, {", f:", ": f "});
-    row.call = [](const sweep::Args &a, sweep::Call &c) { return ImportProject(a, c, ProjectText(a)); };
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        return ImportProject(a, c, ProjectText(a), CameraLines(a, "project", "i"));
+    };
 }
 
 SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ParsePtsFile")
@@ -293,7 +313,9 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ParsePtsFile")
                   "o f2 y0 r0 p0 v360\n#-imgfile 1920 1080 \"camera0.jpg\"\no f2 y0 r0 p0 v200\n"
                   "#-imgfile 1920 1080 \"camera1.jpg\"\no f2 y90 r0 p0 v200\n",
                   {"#-imgfile width", "#-imgfile height"}, {"o lens"});
-    row.call = [](const sweep::Args &a, sweep::Call &c) { return ImportProject(a, c, PointsText(a)); };
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        return ImportProject(a, c, PointsText(a), CameraLines(a, "project", "o", 1));
+    };
 }
 
 SWEEP_ROW(ReadersStitchTools, "TbxStitchAutoFineTuningView::LoadCalibData")
@@ -311,7 +333,8 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchAutoFineTuningView::LoadCalibData")
         c.outputState([&] { return std::string(view.CalibText() ? view.CalibText() : "none"); }, "the calibration text");
         if (!view.LoadCalibData(AbsolutePath(a.text("calibration"))))
             return c.refused(view.LastError().toStdString());
-        c.expect(QByteArray(view.CalibText()).count("Width:") == CameraLines(a.text("calibration")), "the camera lines");
+        c.expect(QByteArray(view.CalibText()).count("Width:") == CameraLines(a, "calibration", "Width:"),
+                 "the camera lines");
         return c.accepted();
     };
 }
