@@ -3,6 +3,7 @@
 #include "number_text.h"
 
 #include <QByteArray>
+#include <QLocale>
 
 #include <limits>
 #include <string>
@@ -195,4 +196,19 @@ bool TbxFiniteNumber::ReadUInt(QStringView text, quint32 min, quint32 max, quint
         read = wide;
         return true;
     });
+}
+
+QString TbxFiniteNumber::LimitedNote(const Field &field, const QString &given, const QString &used)
+{
+    return QStringLiteral("%1, line %2, %3: %4 is limited to %5.").arg(field.file).arg(field.line).arg(field.name, given, used);
+}
+
+QString TbxFiniteNumber::LimitedNote(const Field &field, double given, double used)
+{
+    return QStringLiteral("%1, line %2, %3: %4 is limited to %5.")
+        .arg(field.file)
+        .arg(field.line)
+        .arg(field.name)
+        .arg(given, 0, 'g', QLocale::FloatingPointShortest)
+        .arg(used);
 }

@@ -62,4 +62,9 @@ public:
     // A register value as the table files write it: a 32-bit hexadecimal word when the text holds
     // "0x" (in any case), else a finite decimal; false, value as it was, for any other text.
     static bool ReadRegisterValue(QStringView text, double &value);
+
+    // The note of a value a reader took limited: "<file>, line <n>, <name>: <given> is limited to
+    // <used>."; the number form writes given in its shortest exact form.
+    static QString LimitedNote(const Field &field, const QString &given, const QString &used);
+    static QString LimitedNote(const Field &field, double given, double used);
 };

@@ -247,3 +247,13 @@ TEST(TbxFiniteNumber, UnsignedAndPrefixedWholeNumbers)
 }
 
 } // namespace
+
+TEST(FiniteNumberLimitedNote, NamesTheFieldItsLineTheValueGivenAndTheValueUsed)
+{
+    const TbxFiniteNumber::Field field(QStringLiteral("L*-meas"), QStringLiteral("/x/a.csv"), 4);
+    EXPECT_EQ(TbxFiniteNumber::LimitedNote(field, 100.125, 100), QStringLiteral("/x/a.csv, line 4, L*-meas: 100.125 is limited to 100."));
+    EXPECT_EQ(TbxFiniteNumber::LimitedNote(field, 0.1 + 0.2, -128),
+              QStringLiteral("/x/a.csv, line 4, L*-meas: 0.30000000000000004 is limited to -128."));
+    EXPECT_EQ(TbxFiniteNumber::LimitedNote(field, QStringLiteral("9"), QStringLiteral("8")),
+              QStringLiteral("/x/a.csv, line 4, L*-meas: 9 is limited to 8."));
+}

@@ -5,7 +5,6 @@
 
 #include "util/TbxFiniteNumber.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -29,7 +28,6 @@ const QString kCubeLine = QStringLiteral("%1, line %2: the cube file holds fewer
 const QString kCubeLong = QStringLiteral("%1, line %2: the cube file holds more than %3 samples.");
 const QString kTooMany = QStringLiteral("%1, line %2: the %3 text holds more than %4 numbers.");
 const QString kRgbCount = QStringLiteral("%1, line %2: the RGB row holds %3 numbers, fewer than %4.");
-const QString kLimited = QStringLiteral("%1, line %2, %3: %4 is limited to %5.");
 
 QString Compact(QString line)
 {
@@ -323,9 +321,7 @@ bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15],
             return false;
         const double limited = std::clamp(read[k], -128.0, 128.0);
         if (limited != read[k] && notes)
-            *notes << kLimited.arg(file).arg(lines[size_t(k)]).arg(MatrixField("CSC", 5, k, file, 0).name)
-                          .arg(QString::number(read[k], 'g', QLocale::FloatingPointShortest))
-                          .arg(limited);
+            *notes << TbxFiniteNumber::LimitedNote(MatrixField("CSC", 5, k, file, lines[size_t(k)]), read[k], limited);
         read[k] = limited;
     }
     std::copy(read, read + 15, values);

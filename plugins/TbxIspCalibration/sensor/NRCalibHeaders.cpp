@@ -205,9 +205,10 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
         rows.push_back({double(cells[0]), double(cells[1]), double(cells[2])});
     }
     if (count != declared)
-        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n")
-                                                              .arg(path).arg(countLine).arg(CountText)
-                                                              .arg(declared).arg(count));
+        TbxLogger::getInstance()->AddLog(
+            ORB_LOG_WARNING, TbxFiniteNumber::LimitedNote(TbxFiniteNumber::Field(CountText, path, countLine),
+                                                          QString::number(declared), QString::number(count)) +
+                                 QLatin1Char('\n'));
     // Rows by ascending ISO, in the curve and in the conversion input alike.
     std::stable_sort(rows.begin(), rows.end(), [](const CurveRow &a, const CurveRow &b) { return int(a.iso) < int(b.iso); });
     std::memset(static_cast<void *>(m_convIn.get()), 0, sizeof(nr_calibration_convin));

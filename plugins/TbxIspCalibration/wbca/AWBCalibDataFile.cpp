@@ -28,7 +28,6 @@ const QString WriteFailedText = QStringLiteral("Failed to write the AWB text fil
 const QString OpenFailedText = QStringLiteral("Failed to open the AWB data file for reading.");
 const QString EmptyFileText = QStringLiteral("The input AWB file is empty! (%1)");
 const QString NoDataText = QStringLiteral("The input AWB Data file don't have valid data. (%1)");
-const QString LimitedText = QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n");
 const QString TooManyText = QStringLiteral("The input AWB Data string contains too many parameters.");
 const QString IncompleteText = QStringLiteral("The input AWB Data parameters is not complete.");
 const QString MissingKeyText = QStringLiteral("The input AWB Data parameters '%1' missing.");
@@ -94,7 +93,7 @@ struct RecordNumbers
     }
     void NoteLimited(const QString &key, const QString &given, const QString &used) const
     {
-        notes << LimitedText.arg(file).arg(line).arg(key, given, used);
+        notes << TbxFiniteNumber::LimitedNote(TbxFiniteNumber::Field(key, file, line), given, used) + QLatin1Char('\n');
     }
 };
 

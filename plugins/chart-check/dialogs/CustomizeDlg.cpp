@@ -417,13 +417,12 @@ void CustomizeDlg::ChooseLabSet(const double measured[][3], const double ideal[]
         for (int k = 0; k < 3; ++k) {
             const double low = k == 0 ? 0.0 : -128.0, high = k == 0 ? 100.0 : 127.0;
             const double used = std::clamp(chosen[i][k], low, high);
-            if (used != chosen[i][k])
-                TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n")
-                                                                      .arg(rows.path)
-                                                                      .arg(rows.headerLine + 1 + i)
-                                                                      .arg(FieldName(rows, kFirstLabField + (measuredSet ? 0 : 3) + k))
-                                                                      .arg(chosen[i][k], 0, 'g', QLocale::FloatingPointShortest)
-                                                                      .arg(used));
+            if (used != chosen[i][k]) {
+                const TbxFiniteNumber::Field field(FieldName(rows, kFirstLabField + (measuredSet ? 0 : 3) + k), rows.path,
+                                                   rows.headerLine + 1 + i);
+                TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING,
+                                                 TbxFiniteNumber::LimitedNote(field, chosen[i][k], used) + QLatin1Char('\n'));
+            }
             m_lab[i][k] = float(used);
         }
     }

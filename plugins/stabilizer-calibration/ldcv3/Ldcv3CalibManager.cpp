@@ -31,12 +31,8 @@ bool FieldValue(const QByteArray &field, double low, double high, const TbxFinit
         return false;
     value = std::clamp(read, low, high);
     if (value != read)
-        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n")
-                                                              .arg(where.file)
-                                                              .arg(where.line)
-                                                              .arg(where.name)
-                                                              .arg(read, 0, 'g', QLocale::FloatingPointShortest)
-                                                              .arg(value));
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING,
+                                         TbxFiniteNumber::LimitedNote(where, read, value) + QLatin1Char('\n'));
     return true;
 }
 
