@@ -128,7 +128,7 @@ bool TbxCalibProject::CheckRoot(const XMLElement *root, const QString &path, QSt
     return true;
 }
 
-QStringList TbxCalibProject::ApplySpecificConfig(const XMLDocument &document,
+QStringList TbxCalibProject::ApplySpecificConfig(const XMLDocument &document, const QString &path,
                                                  const std::vector<CTextDataStorage *> &storages)
 {
     QStringList errors;
@@ -139,7 +139,7 @@ QStringList TbxCalibProject::ApplySpecificConfig(const XMLDocument &document,
         for (CTextDataStorage *storage : storages) {
             if (storage && std::strcmp(storage->GetName().toUtf8().constData(), element->Name()) == 0 &&
                 !storage->LoadFromXml(element))
-                errors << storage->GetLoadError();
+                errors << QStringLiteral("%1 (%2)").arg(storage->GetLoadError(), path);
         }
     }
     return errors;

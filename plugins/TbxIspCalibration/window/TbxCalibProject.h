@@ -38,7 +38,7 @@ public:
     // with the message to show.
     static bool CheckRoot(const tinyxml2::XMLElement *root, const QString &path, QString &message);
     // Hands each child of SpecificCalibConfig to every storage of the same name (exact); the
-    // messages of the storages that refused theirs.
-    static QStringList ApplySpecificConfig(const tinyxml2::XMLDocument &document,
+    // messages of the storages that refused theirs, each naming the project file at path.
+    static QStringList ApplySpecificConfig(const tinyxml2::XMLDocument &document, const QString &path,
                                     const std::vector<CTextDataStorage *> &storages);
 };

@@ -445,8 +445,8 @@ bool TbxIspCalibrationMainWin::ParseProjectRoot(const tinyxml2::XMLElement *root
     EnableControls(false);
     TbxCalibManager *manager = Manager();
     if (!manager->LoadFromXml(root)) {
-        m_loadMessage = manager->m_errorText.contains(path) ? manager->m_errorText
-                                                            : QStringLiteral("%1 (%2)").arg(manager->m_errorText, path);
+        // The manager's messages are about the project's content: they name the file here.
+        m_loadMessage = QStringLiteral("%1 (%2)").arg(manager->m_errorText, path);
         EnableControls(true);
         return false;
     }
@@ -460,16 +460,13 @@ void TbxIspCalibrationMainWin::OnLoadCalibRawFinish(const tinyxml2::XMLDocument 
     if (!xmlDoc)
         return;
     RebuildRawRows();
-    const QStringList refused = TbxCalibProject::ApplySpecificConfig(*xmlDoc, m_storages);
+    const QStringList refused = TbxCalibProject::ApplySpecificConfig(*xmlDoc, m_loadingPath, m_storages);
     if (m_loadingDocument.get() == xmlDoc)
         m_loadingDocument.reset();
     UpdateRawOptionsText();
     ShowImportErrors();
     for (const QString &message : refused)
-        TbxMessageBox::Error(QLatin1String(kTitleError),
-                             message.contains(m_loadingPath) ? message
-                                                             : QStringLiteral("%1 (%2)").arg(message, m_loadingPath),
-                             QMessageBox::Ok, QMessageBox::NoButton, this);
+        TbxMessageBox::Error(QLatin1String(kTitleError), message, QMessageBox::Ok, QMessageBox::NoButton, this);
     if (refused.isEmpty())
         TbxMessageBox::Information(QLatin1String(kTitleInformation),
                                    QStringLiteral("Load the configuration of Isp calibration successfully."),
