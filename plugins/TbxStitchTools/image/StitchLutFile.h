@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/TbxStitchConstants.h"
+
 #include "stitch_tune.h"
 
 #include <QString>
@@ -15,8 +17,8 @@
 class StitchLutFile
 {
 public:
-    // Widest transform a LUT may describe.
-    static constexpr std::uint32_t kMaxWidth = 8192;
+    // Widest and highest transform a LUT may describe: a camera image.
+    static constexpr std::uint32_t kMaxWidth = TbxStitch::kMostCameraSide;
     // Cells of 16, 32, 64, 128 or 256 pixels.
     static constexpr std::uint32_t kMaxCellSizeIndex = 4;
     static constexpr qint64 kHeaderBytes = 100;
