@@ -1,10 +1,14 @@
 #include "reader_kit.h"
 
+#include "DialogAnswers.h"
+#include "TestLog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 
 namespace sweep::readers {
@@ -31,11 +35,36 @@ bool Writable(const Value &value)
            value.text.find('/') == std::string::npos;
 }
 
-void WriteBytes(const std::string &path, const QByteArray &bytes)
+bool WriteBytes(const std::string &path, const QByteArray &bytes)
 {
     QFile file(QString::fromStdString(path));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+void WriteWhenValid(const Args &a, const std::string &name, const std::string &text)
+{
+    const Value &file = a[name];
+    if (file.label == "valid" && file.form == FileForm::Written)
+        WriteBytes(file.text, QByteArray::fromStdString(text));
+}
+
+std::string DrainedLog()
+{
+    return DrainLog().join(QLatin1Char('\n')).toStdString();
+}
+
+std::string Boxes(const DialogAnswers &answers)
+{
+    return answers.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+std::string BoxTexts(const DialogAnswers &answers, std::initializer_list<QMessageBox::Icon> icons)
+{
+    std::string text;
+    for (const TbxDialogSeam::Request &box : answers.Boxes())
+        if (std::find(icons.begin(), icons.end(), box.icon) != icons.end())
+            text += box.text.toStdString() + "\n";
+    return text;
 }
 
 bool OfSize(const QImage &image, const Extent &size)

@@ -6,10 +6,13 @@
 #include "sweep.h"
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 
+class DialogAnswers;
 class QApplication;
 class QImage;
 
@@ -27,8 +30,19 @@ QString AbsolutePath(const std::string &path);
 // working folder.
 bool Writable(const Value &value);
 
-// Writes bytes at path, when it can.
-void WriteBytes(const std::string &path, const QByteArray &bytes);
+// Writes bytes at path, when it can; whether it wrote them all.
+bool WriteBytes(const std::string &path, const QByteArray &bytes);
+
+// Writes text as the file of the file parameter name when the call gives its valid file.
+void WriteWhenValid(const Args &a, const std::string &name, const std::string &text);
+
+// The lines the program logged since the last drain, one a line.
+std::string DrainedLog();
+
+// The texts of the message boxes shown, one a line.
+std::string Boxes(const DialogAnswers &answers);
+// The texts of the message boxes shown with one of the icons, each ended by a line end.
+std::string BoxTexts(const DialogAnswers &answers, std::initializer_list<QMessageBox::Icon> icons);
 
 // Whether the image is of the size.
 bool OfSize(const QImage &image, const Extent &size);

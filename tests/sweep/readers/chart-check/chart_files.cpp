@@ -9,7 +9,6 @@
 #include "window/CheckerDlg.h"
 
 #include "DialogAnswers.h"
-#include "TestLog.h"
 
 #include <QImage>
 #include <QTextStream>
@@ -20,6 +19,7 @@
 namespace {
 
 using sweep::readers::AbsolutePath;
+using sweep::readers::DrainedLog;
 using sweep::readers::OfSize;
 using sweep::readers::Writable;
 using sweep::readers::WriteBytes;
@@ -94,13 +94,12 @@ SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::ImportImatestCsv")
         LoadTable(dialog, c);
         DialogAnswers answers;
         answers.button = QMessageBox::Yes; // the measured set
-        DrainLog();
+        DrainedLog();
         dialog.ImportImatestCsv(AbsolutePath(a.text("export")));
         const QString refusal = Refusal(answers);
         if (!refusal.isEmpty())
             return c.refused(refusal.toStdString());
-        for (const QString &line : DrainLog())
-            c.note(line.toStdString());
+        c.note(DrainedLog());
         const char *names[3] = {"L*", "a*", "b*"};
         for (int k = 0; k < 3; ++k)
             c.used(names[k], dialog.Values()[0][k]);

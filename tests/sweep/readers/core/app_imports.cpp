@@ -13,20 +13,12 @@
 #include "core_table.h"
 #include "model/TbxRegItem.h"
 
-#include "TestLog.h"
-
-#include <QFile>
-
 #include <array>
 #include <vector>
 
 namespace {
 
-// The message boxes shown, joined.
-std::string Boxes(const DialogAnswers &answers)
-{
-    return answers.Messages().join(QLatin1Char('\n')).toStdString();
-}
+using sweep::readers::Boxes;
 
 // A palette file: its numbers, the first one value and the others (7 i) mod 256.
 std::string PaletteText(long long numbers, long long first)
@@ -58,7 +50,7 @@ SWEEP_ROW(ReadersCore, "TbxCurveText::ImportCurveText")
     sweep::readers::core::AddValueCount(row, 4, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        sweep::readers::core::WriteWhenValid(a, "curve", CurveText(a.whole("values")));
+        sweep::readers::WriteWhenValid(a, "curve", CurveText(a.whole("values")));
         DialogAnswers answers;
         answers.file = QString::fromStdString(a.text("curve"));
         std::vector<double> out{-7};
@@ -86,18 +78,13 @@ SWEEP_ROW(ReadersCore, "TbxPalettesManager::LoadPaletteFile")
     row.whole("value", sweep::Kind::Whole, 21).domain(0, 255).limited().field({"palette value"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        if (a["palette"].label == "valid") {
-            QFile file(QString::fromStdString(a.text("palette")));
-            const std::string text = PaletteText(a.whole("numbers"), a.whole("value"));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(text.data(), qint64(text.size()));
-        }
+        sweep::readers::WriteWhenValid(a, "palette", PaletteText(a.whole("numbers"), a.whole("value")));
         TbxPalettesManager &manager = TbxPalettesManager::GetInstance();
         c.outputState([&manager] { return std::to_string(manager.GetCount()); }, "the palettes loaded");
         QString error;
         if (!manager.LoadPaletteFile(QString::fromStdString(a.text("palette")), error))
             return c.refused(error.toStdString());
-        c.note(DrainLog().join(QLatin1Char('\n')).toStdString());
+        c.note(sweep::readers::DrainedLog());
         const TbxPalette *palette = manager.GetPalette(manager.GetCount() - 1);
         c.expect(palette && palette->name == QStringLiteral("warm"), "the palette read");
         if (!palette)
@@ -117,7 +104,7 @@ SWEEP_ROW(ReadersCore, "MatrixEditDlg::OnBnClickedButtonMatrixImport")
     sweep::readers::core::AddValueCount(row, 4, {"format"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        sweep::readers::core::WriteWhenValid(a, "matrix", MatrixText(a.whole("values")));
+        sweep::readers::WriteWhenValid(a, "matrix", MatrixText(a.whole("values")));
         if (!sweep::readers::core::OpenTable({}, "open.xml"))
             return c.refused(sweep::readers::core::LastError());
         TbxRegItem *item = sweep::readers::core::Item("auGrid");

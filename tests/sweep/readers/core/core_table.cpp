@@ -1,4 +1,5 @@
 #include "core_table.h"
+#include "reader_kit.h"
 
 #include "TestLog.h"
 
@@ -8,7 +9,6 @@
 #include "model/TbxRegPage.h"
 #include "xml/TbxXmlInstance.h"
 
-#include <QFile>
 
 #include <algorithm>
 
@@ -97,11 +97,8 @@ bool OpenTable(const TableValues &values, const std::string &path)
 {
     TableValues open = values;
     open.gridElements = open.gridCount;
-    const std::string text = TableText(open, false);
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+    if (!WriteBytes(path, QByteArray::fromStdString(TableText(open, false))))
         return false;
-    file.close();
     const bool opened =
         TbxDebugManager::getInstance()->LoadFromFile(QString::fromStdString(path), 5, TbxComm::XML_TYPE_TBX);
     DrainedLog();
@@ -124,15 +121,6 @@ void AddSavedValueParams(Row &row)
     row.whole("dependent", Kind::Whole, v.dependent).domain(double(v.low), double(2 * v.low + 10)).limited().field({"uDependent"});
     row.group("saved array against its COUNT", {"gridCount", "gridElements"},
               [](const Args &a) { return a.whole("gridCount") == a.whole("gridElements"); });
-}
-
-void WriteWhenValid(const Args &a, const std::string &name, const std::string &text)
-{
-    if (a[name].label != "valid")
-        return;
-    QFile file(QString::fromStdString(a.text(name)));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text.data(), qint64(text.size()));
 }
 
 Param &AddValueCount(Row &row, long long expected, std::vector<std::string> words)
@@ -174,11 +162,6 @@ std::string PageValues(const TbxRegPage *page)
         for (const TbxRegItem *item : page->GetGroup(g)->GetItems())
             dump += item->GetName().toStdString() + " = " + item->ToValueString().toStdString() + "\n";
     return dump;
-}
-
-std::string DrainedLog()
-{
-    return DrainLog().join(QLatin1Char('\n')).toStdString();
 }
 
 void CheckLoaded(const Args &a, Call &c, const std::string &file)

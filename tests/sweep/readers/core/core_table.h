@@ -45,10 +45,6 @@ bool OpenTable(const TableValues &values, const std::string &path);
 // its saved elements.
 void AddSavedValueParams(Row &row);
 
-// Writes text at the path of the text file parameter name when it holds its valid form, so that
-// the file carries the other parameters' values.
-void WriteWhenValid(const Args &a, const std::string &name, const std::string &text);
-
 // The count of the values an import's text holds ("values"), against the count its reader takes;
 // a refusal names one of words.
 Param &AddValueCount(Row &row, long long expected, std::vector<std::string> words);
@@ -61,8 +57,6 @@ TbxRegItem *Item(const char *name);
 std::string ItemValues();
 // The values of the page's items, for a refusal that must leave them as they were.
 std::string PageValues(const TbxRegPage *page);
-// The log lines written since the last call.
-std::string DrainedLog();
 
 // Checks the saved values loaded from the text file parameter file, and reports the values
 // limited into a range. The array's first element is the file's first number, which the file's

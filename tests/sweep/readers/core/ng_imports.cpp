@@ -96,13 +96,13 @@ SWEEP_ROW(ReadersCore, "TbxNgDataSetText::Import")
         TbxRegPageLayoutNG layout(page);
         if (!layout.LoadLayout(kData))
             return c.refused(layout.errorText.toStdString());
-        sweep::readers::core::WriteWhenValid(a, "data sets", DataSetText(a.whole("count")));
+        sweep::readers::WriteWhenValid(a, "data sets", DataSetText(a.whole("count")));
         TbxRegUIModelPageNG *model = layout.GetModel(0);
         DialogAnswers answers;
         c.outputState([page] { return sweep::readers::core::PageValues(page); }, "the page's values");
         QString error;
         if (!model->ImportFile(QString::fromStdString(a.text("data sets")), error, -1))
-            return c.refused(error.toStdString() + "\n" + sweep::readers::core::DrainedLog());
+            return c.refused(error.toStdString() + "\n" + sweep::readers::DrainedLog());
         c.expect(model->GetDataSetCount() == 1, "one data set");
         return c.accepted();
     };

@@ -43,7 +43,7 @@ SWEEP_ROW(ReadersCore, "INIAgent::ReadIni")
         const QString def = QStringLiteral("default");
         const QString text = INIAgent::ReadIni(QStringLiteral("sweep"), QStringLiteral("key"), def, 1,
                                                QString::fromStdString(a.text("settings")));
-        const std::string log = sweep::readers::core::DrainedLog();
+        const std::string log = sweep::readers::DrainedLog();
         if (text == def && !log.empty())
             return c.refused(log);
         if (Plain(a["settings"]))
@@ -68,7 +68,7 @@ SWEEP_ROW(ReadersCore, "INIAgent::WriteIni")
         if (a["settings"].form == sweep::FileForm::Written)
             c.outputFile(a.text("settings"), "the settings file");
         if (!INIAgent::WriteIni(QStringLiteral("sweep"), QStringLiteral("other"), QStringLiteral("7"), path))
-            return c.refused(sweep::readers::core::DrainedLog());
+            return c.refused(sweep::readers::DrainedLog());
         c.expect(INIAgent::ReadIni(QStringLiteral("sweep"), QStringLiteral("other"), QString(), 1, path) ==
                      QStringLiteral("7"),
                  "the setting written");

@@ -15,6 +15,8 @@
 #include <optional>
 
 using namespace sweep::readers::core;
+using sweep::readers::DrainedLog;
+using sweep::readers::WriteWhenValid;
 
 namespace {
 

@@ -24,7 +24,6 @@
 
 #include <QPushButton>
 
-#include <QFile>
 
 #include <functional>
 #include <optional>
@@ -32,6 +31,7 @@
 namespace {
 
 using M = FixtureTable::Member;
+using sweep::readers::Boxes;
 using sweep::readers::core::PageValues;
 
 // Loads table from path and gives its page id; null with the manager's error in refusal.
@@ -45,11 +45,6 @@ TbxRegPage *LoadPage(const FixtureTable &table, const QString &id, std::string &
         return nullptr;
     }
     return manager->QueryPage(id);
-}
-
-std::string Boxes(const DialogAnswers &answers)
-{
-    return answers.Messages().join(QLatin1Char('\n')).toStdString();
 }
 
 // The boxes of a refusal: every one but the success box the import ends with.
@@ -319,7 +314,7 @@ SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
     sweep::readers::core::AddValueCount(row, 15, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        sweep::readers::core::WriteWhenValid(a, "curve", CubicText(a.whole("values")));
+        sweep::readers::WriteWhenValid(a, "curve", CubicText(a.whole("values")));
         std::string refusal;
         TbxRegPage *page = LoadPage(CubicTable(), QStringLiteral("Tone"), refusal);
         TbxDRCCubicView view;
@@ -342,7 +337,7 @@ SWEEP_ROW(ReadersCore, "TbxMeshShadingView::OnImport")
     sweep::readers::core::AddValueCount(row, 4, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        sweep::readers::core::WriteWhenValid(a, "points", MeshText(a.whole("values")));
+        sweep::readers::WriteWhenValid(a, "points", MeshText(a.whole("values")));
         std::string refusal;
         TbxRegPage *page = LoadPage(MeshTable(), QStringLiteral("Mesh Shading"), refusal);
         TbxMeshShadingView view;
@@ -379,13 +374,9 @@ SWEEP_ROW(ReadersCore, "Tbx3DNRView::OnBnClickedButtonCurveImport")
         if (!view.SetRegPage(page))
             return c.refused("the 3DNR page");
         FillNrTable(view);
-        const QString path = QString::fromStdString(a.text("data"));
-        if (a["data"].label == "valid") {
-            const QByteArray text = view.FormatTable(Tbx3DNRDataText::TYPE_DEC).toUtf8();
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
-                return c.refused("the export of the table could not be written");
-        }
+        if (a["data"].label == "valid" &&
+            !sweep::readers::WriteBytes(a.text("data"), view.FormatTable(Tbx3DNRDataText::TYPE_DEC).toUtf8()))
+            return c.refused("the export of the table could not be written");
         ClearNrTable(view);
         ViewImport import(a.text("data"), QStringLiteral("Successfully import"));
         if (auto refused = import.Run(c, data, "the 3DNR data", [&view] { view.OnBnClickedButtonCurveImport(); }))
@@ -452,7 +443,7 @@ SWEEP_ROW(ReadersCore, "TbxClutView::OnImportHsvFile")
         TbxClutView view;
         if (!OpenOnFirstTab(view, page))
             return c.refused(refusal);
-        sweep::readers::core::WriteWhenValid(a, "hsv", HsvText(a.whole("hues")));
+        sweep::readers::WriteWhenValid(a, "hsv", HsvText(a.whole("hues")));
         ViewImport import(a.text("hsv"), QStringLiteral("imported successfully"));
         if (auto refused = import.Run(c, page, "the CLUT", [&view] { view.OnImportHsvFile(); }))
             return *refused;

@@ -10,16 +10,13 @@
 
 #include "DialogAnswers.h"
 #include "FixtureTable.h"
-#include "TestLog.h"
 #include "TestWait.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QStringList>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace sweep::readers::calib {
 
@@ -27,20 +24,6 @@ void Plugin()
 {
     Application();
     static TbxCalibStartup objects;
-}
-
-void WriteWhenValid(const Args &a, const std::string &name, const std::string &text)
-{
-    const Value &file = a[name];
-    if (file.label == "valid" && file.form == FileForm::Written)
-        WriteFile(file.text, text);
-}
-
-bool WriteFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 std::string Number(double value)
@@ -66,11 +49,6 @@ void AddGammaParams(Row &row)
     row.textFile("gamma", "gamma.txt", GammaText(4100)).field({"gamma", "text file"}).bound(kTextBound);
     // Integers of any scale: the curve is each value over the last, which may not fall below the one before.
     row.whole("last", Kind::Whole, 4100).field({"gamma"}).domain(4092, 9223372036854775807.0);
-}
-
-std::string DrainedLog()
-{
-    return DrainLog().join(QString()).toStdString();
 }
 
 void UseChipTable(const char *codeName)
@@ -110,18 +88,14 @@ std::string LoadProject(const std::string &path, const std::vector<std::string> 
     if (!windowReady)
         return "the calibration window did not get ready";
     DialogAnswers answers;
-    answers.File(QDir::current().absoluteFilePath(QString::fromStdString(path)));
+    answers.File(AbsolutePath(path));
     for (const std::string &next : nextFiles)
-        answers.File(QDir::current().absoluteFilePath(QString::fromStdString(next)));
+        answers.File(AbsolutePath(next));
     window->OnLoadISPCalibCfg();
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
     if (!WaitUntil([&] { return manager->GetBusyCount() == 0 && !answers.Messages().isEmpty(); }))
         return "the load did not end";
-    std::string refusal;
-    for (const TbxDialogSeam::Request &box : answers.Boxes())
-        if (box.icon == QMessageBox::Critical)
-            refusal += box.text.toStdString() + "\n";
-    return refusal;
+    return BoxTexts(answers, {QMessageBox::Critical});
 }
 
 std::string PageProjectText(const std::string &pages)
@@ -131,6 +105,30 @@ std::string PageProjectText(const std::string &pages)
            "        <BlackLevels R=\"64\" GR=\"66\" GB=\"66\" B=\"68\"/>\n"
            "        <CalibRaws/>\n    </CommonConfig>\n    <SpecificCalibConfig>\n" +
            pages + "    </SpecificCalibConfig>\n</ISPCalibConfig>\n";
+}
+
+void AddProjectParam(Row &row, const std::string &page, const std::string &project)
+{
+    row.textFile("project", "project.xml", project).field({"XML", "xml", "file", page}).bound(kTextBound);
+}
+
+void Prepare(Call &c, std::string (*settings)(), const std::string &what, const char *chip)
+{
+    if (chip)
+        UseChipTable(chip);
+    MainWindow();
+    DrainedLog();
+    c.outputState(settings, what);
+}
+
+bool Load(const Args &a, Call &c, const std::string &project, std::string &refusal,
+          const std::vector<std::string> &nextFiles)
+{
+    WriteWhenValid(a, "project", project);
+    refusal = LoadProject(a.text("project"), nextFiles);
+    if (refusal.empty())
+        c.note(DrainedLog());
+    return refusal.empty();
 }
 
 } // namespace sweep::readers::calib

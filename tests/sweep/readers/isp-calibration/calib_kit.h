@@ -3,6 +3,7 @@
 // What the ISP calibration tool's rows share: the text file written from the other parameters,
 // the message boxes and log lines a reader gives, and the bounds of its reads.
 
+#include "reader_kit.h"
 #include "sweep.h"
 
 #include "util/TbxBoundedRead.h"
@@ -21,19 +22,19 @@ void Plugin();
 constexpr long long kTextBound = TbxBoundedRead::TEXT_FILE_BYTES;
 constexpr long long kImageBound = TbxBoundedRead::IMAGE_FILE_BYTES;
 
-// Writes text at the path of the text file parameter name when it holds its valid form, so that
-// the file carries the other parameters' values.
-void WriteWhenValid(const Args &a, const std::string &name, const std::string &text);
-// Writes bytes at path; false when it cannot.
-bool WriteFile(const std::string &path, const std::string &bytes);
+// The reader kit's paths, writers, log and box texts.
+using readers::AbsolutePath;
+using readers::BoxTexts;
+using readers::DrainedLog;
+using readers::WriteBytes;
+using readers::WriteWhenValid;
+
 // A number as a file holds it: whole numbers without a point, others with every digit.
 std::string Number(double value);
 // A custom gamma text: 1025 integers rising by four, the last one given.
 std::string GammaText(long long last);
 // The custom gamma file parameter "gamma" and the value of its last integer, "last".
 void AddGammaParams(Row &row);
-// The log lines written since the last call, one a line.
-std::string DrainedLog();
 
 // Loads a small register table of the chip (a code name of the chip support table), so that a
 // main window made afterwards has the pages that chip supports; once per call's child.
@@ -47,5 +48,15 @@ TbxIspCalibrationMainWin *MainWindow();
 std::string LoadProject(const std::string &path, const std::vector<std::string> &nextFiles = {});
 // A project of one 160 x 120 RAW format without RAWs whose page settings are pages (elements).
 std::string PageProjectText(const std::string &pages);
+// The project file parameter "project" of the page named page, valid as project.
+void AddProjectParam(Row &row, const std::string &page, const std::string &project);
+// The main window made (after the table of chip, when given), the page's settings recorded as they
+// stand before the load.
+void Prepare(Call &c, std::string (*settings)(), const std::string &what, const char *chip = nullptr);
+// Writes the project (when the call gives its valid file) and loads it, the file dialogs the load
+// opens answered with nextFiles; false with the refusal. The log of a load that is taken becomes
+// the call's note.
+bool Load(const Args &a, Call &c, const std::string &project, std::string &refusal,
+          const std::vector<std::string> &nextFiles = {});
 
 } // namespace sweep::readers::calib

@@ -12,7 +12,6 @@
 #include "DialogAnswers.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QPushButton>
 
@@ -29,14 +28,10 @@ CLUTCalibManager *Clut()
     return CLUTCalibManager::GetInstance();
 }
 
-// The message boxes of a refusal: the critical ones, one a line.
+// The message boxes of a refusal: the critical ones and the warnings, one a line.
 std::string Criticals(const DialogAnswers &answers)
 {
-    std::string text;
-    for (const TbxDialogSeam::Request &box : answers.Boxes())
-        if (box.icon == QMessageBox::Critical || box.icon == QMessageBox::Warning)
-            text += box.text.toStdString() + "\n";
-    return text;
+    return BoxTexts(answers, {QMessageBox::Critical, QMessageBox::Warning});
 }
 
 // The page, made once in the call's child and kept: its destruction resets the manager.
@@ -51,7 +46,7 @@ CLUTCalibWidget &Page()
 std::string ClickWithFile(const char *button, const std::string &path)
 {
     DialogAnswers answers;
-    answers.File(QDir::current().absoluteFilePath(QString::fromStdString(path)));
+    answers.File(AbsolutePath(path));
     if (QPushButton *push = Page().findChild<QPushButton *>(QLatin1String(button)))
         push->click();
     else
@@ -114,12 +109,12 @@ sweep::Outcome LoadImage(const sweep::Args &a, sweep::Call &c, bool source)
 {
     Plugin();
     WriteImage("held.png");
-    const QString held = QDir::current().absoluteFilePath(QStringLiteral("held.png"));
+    const QString held = AbsolutePath("held.png");
     source ? Clut()->LoadSourceImage(held) : Clut()->LoadTargetImage(held);
     if (a["image"].label == "valid")
         WriteImage(a.text("image"));
     c.outputState([source] { return ImageState(source); }, "the image's path setting");
-    const QString path = QDir::current().absoluteFilePath(QString::fromStdString(a.text("image")));
+    const QString path = AbsolutePath(a.text("image"));
     if (!(source ? Clut()->LoadSourceImage(path) : Clut()->LoadTargetImage(path)))
         return c.refused(Clut()->GetLastError().toStdString());
     const QImage &image = source ? Clut()->GetSourceImage() : Clut()->GetTargetImage();
@@ -284,7 +279,7 @@ SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::LoadGammaFile")
         WriteWhenValid(a, "gamma", GammaText(a.whole("last")));
         c.outputState(IspGamma, "the ISP gamma choice and table");
         DialogAnswers answers;
-        answers.File(QDir::current().absoluteFilePath(QString::fromStdString(a.text("gamma"))));
+        answers.File(AbsolutePath(a.text("gamma")));
         QComboBox *choice = Page().findChild<QComboBox *>(QStringLiteral("cbISPGamma"));
         if (!choice)
             return c.refused("no gamma choice");

@@ -24,7 +24,7 @@ void WriteBlackRaw(const std::string &path)
                 bytes += char(sample & 0xFF);
                 bytes += char(sample >> 8);
             }
-    WriteFile(path, bytes);
+    WriteBytes(path, QByteArray::fromStdString(bytes));
 }
 
 } // namespace

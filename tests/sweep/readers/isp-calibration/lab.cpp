@@ -56,13 +56,10 @@ std::string LabTable()
 // Imports path through the dialog's button; the error boxes shown, if any.
 std::string Import(const char *button, const std::string &path, DialogAnswers &answers)
 {
+    // An empty path is answered as the working folder: a dialog gives no empty path but on a cancel.
     answers.File(QDir::current().absoluteFilePath(QString::fromStdString(path)));
     Dialog().findChild<QPushButton *>(QLatin1String(button))->click();
-    std::string refusal;
-    for (const TbxDialogSeam::Request &box : answers.Boxes())
-        if (box.icon == QMessageBox::Critical)
-            refusal += box.text.toStdString() + "\n";
-    return refusal;
+    return BoxTexts(answers, {QMessageBox::Critical});
 }
 
 void CheckTable(sweep::Call &c)

@@ -51,7 +51,7 @@ std::string Curve()
 // Loads a curve of two rows, the state a refusal must leave.
 void HoldCurve()
 {
-    WriteFile("held.h", KCurveText("2", 2, 50));
+    WriteBytes("held.h", QByteArray::fromStdString(KCurveText("2", 2, 50)));
     NRCalibManager::GetInstance()->ReadKCurveHeader(QStringLiteral("held.h"));
 }
 

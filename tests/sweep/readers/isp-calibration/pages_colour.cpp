@@ -58,11 +58,9 @@ std::string ValidAttributes(const std::vector<WholeSetting> &settings)
 }
 
 // The project file parameter of the page whose valid element is given.
-void AddProjectParam(sweep::Row &row, const std::string &page, const std::string &element)
+void AddPageParam(sweep::Row &row, const std::string &page, const std::string &element)
 {
-    row.textFile("project", "project.xml", PageProjectText(element))
-        .field({"XML", "xml", "file", page})
-        .bound(kTextBound);
+    AddProjectParam(row, page, PageProjectText(element));
 }
 
 // One parameter a setting.
@@ -86,15 +84,8 @@ void AddSettingParams(sweep::Row &row, const std::vector<WholeSetting> &settings
 bool LoadPage(const sweep::Args &a, sweep::Call &c, const std::string &element, std::string (*settings)(),
               const std::string &what, std::string &refusal, const std::vector<std::string> &nextFiles = {})
 {
-    UseChipTable(kColourChip);
-    MainWindow();
-    DrainedLog();
-    c.outputState(settings, what);
-    WriteWhenValid(a, "project", PageProjectText(element));
-    refusal = LoadProject(a.text("project"), nextFiles);
-    if (refusal.empty())
-        c.note(DrainedLog());
-    return refusal.empty();
+    Prepare(c, settings, what, kColourChip);
+    return Load(a, c, PageProjectText(element), refusal, nextFiles);
 }
 
 // Each setting's value after the load, checked against its range and reported as the one used.
@@ -259,7 +250,7 @@ std::string ClutDump()
 
 SWEEP_ROW(ReadersIspCalibration, "CACCalibManager::LoadFromXml")
 {
-    AddProjectParam(row, "CAC", "        <CAC" + ValidAttributes(CacSettings()) + "/>\n");
+    AddPageParam(row, "CAC", "        <CAC" + ValidAttributes(CacSettings()) + "/>\n");
     AddSettingParams(row, CacSettings());
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::string refusal;
@@ -273,7 +264,7 @@ SWEEP_ROW(ReadersIspCalibration, "CACCalibManager::LoadFromXml")
 
 SWEEP_ROW(ReadersIspCalibration, "AWBCalibManager::LoadFromXml")
 {
-    AddProjectParam(row, "AWB", AwbElement(ValidAttributes(AwbSettings()), ValidAttributes(AwbUnitSettings()), "0.5", "0.75"));
+    AddPageParam(row, "AWB", AwbElement(ValidAttributes(AwbSettings()), ValidAttributes(AwbUnitSettings()), "0.5", "0.75"));
     AddSettingParams(row, AwbSettings());
     AddSettingParams(row, AwbUnitSettings());
     // A white zone's ratios, as the white balance data file gives them: a 32-bit float, so the
@@ -305,7 +296,7 @@ SWEEP_ROW(ReadersIspCalibration, "AWBCalibManager::LoadFromXml")
 
 SWEEP_ROW(ReadersIspCalibration, "CCMCalibManager::LoadFromXml")
 {
-    AddProjectParam(row, "CCM", CcmElement(ValidAttributes(CcmSettings()), 0.25, 1.5));
+    AddPageParam(row, "CCM", CcmElement(ValidAttributes(CcmSettings()), 0.25, 1.5));
     AddSettingParams(row, CcmSettings());
     // The manual hue shift and saturation factor, in the page's ranges.
     row.real("HueCorr", sweep::Kind::Real, 0.25).field({"HueCorr"}).domain(-1, 1);
@@ -327,12 +318,12 @@ SWEEP_ROW(ReadersIspCalibration, "CCMCalibManager::LoadFromXml")
 
 SWEEP_ROW(ReadersIspCalibration, "CLUTCalibManager::LoadFromXml")
 {
-    AddProjectParam(row, "CLUT", ClutElement(ValidAttributes(ClutSettings()), "40"));
+    AddPageParam(row, "CLUT", ClutElement(ValidAttributes(ClutSettings()), "40"));
     AddSettingParams(row, ClutSettings());
     row.real("Smoothness", sweep::Kind::Real, 40).field({"Smoothness"}).domain(1, 100).limited();
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         // The custom ISP gamma choice asks for its file, which the user then gives.
-        WriteFile(kCustomGamma, GammaText(4100));
+        WriteBytes(kCustomGamma, QByteArray::fromStdString(GammaText(4100)));
         std::string refusal;
         if (!LoadPage(a, c, ClutElement(Attributes(a, ClutSettings()), Number(a.real("Smoothness"))), ClutDump,
                       "the colour LUT page's settings", refusal, {kCustomGamma}))

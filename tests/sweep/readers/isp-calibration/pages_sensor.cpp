@@ -38,39 +38,10 @@ std::string FullHdProject(const std::string &pages)
     return text;
 }
 
-void AddProjectParam(sweep::Row &row, const std::string &page, const std::string &valid)
-{
-    row.textFile("project", "project.xml", valid)
-        .field({"XML", "xml", "file", page})
-        .bound(kTextBound);
-}
-
 // A chip whose table gives the radial shading page, and one that gives the dynamic black-level
 // and RGB-IR pages.
 const char kRadialShadingChip[] = "KV520";
 const char kBlackLevelChip[] = "KV530";
-
-// The main window made (after the chip table, when a page needs one), the page's settings
-// recorded as they stand before the load.
-void Prepare(sweep::Call &c, std::string (*settings)(), const char *what, const char *chip = nullptr)
-{
-    if (chip)
-        UseChipTable(chip);
-    MainWindow();
-    DrainedLog();
-    c.outputState(settings, what);
-}
-
-// Writes the project with the page element, loads it; false with the refusal. The log of a load
-// that is taken becomes the call's note.
-bool Load(const sweep::Args &a, sweep::Call &c, const std::string &project, std::string &refusal)
-{
-    WriteWhenValid(a, "project", project);
-    refusal = LoadProject(a.text("project"));
-    if (refusal.empty())
-        c.note(DrainedLog());
-    return refusal.empty();
-}
 
 std::string AcsSettings()
 {

@@ -45,7 +45,7 @@ void WriteRaw(const std::string &path, const RAW_OPTIONS_S &options)
         bytes[i] = char(sample & 0xFF);
         bytes[i + 1] = char((sample >> 8) & 0x0F);
     }
-    WriteFile(path, bytes);
+    WriteBytes(path, QByteArray::fromStdString(bytes));
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "DialogAnswers.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QPushButton>
 
 #include <algorithm>
@@ -62,12 +61,9 @@ SWEEP_ROW(ReadersIspCalibration, "TbxCalibXriteSelDlg::OnImportROI")
             return std::string(reinterpret_cast<const char *>(&roi), sizeof roi);
         }, "the dialog's patch rectangles");
         DialogAnswers answers;
-        answers.File(QDir::current().absoluteFilePath(QString::fromStdString(a.text("roi"))));
+        answers.File(AbsolutePath(a.text("roi")));
         dialog.findChild<QPushButton *>(QStringLiteral("btnImportROI"))->click();
-        std::string refusal;
-        for (const TbxDialogSeam::Request &box : answers.Boxes())
-            if (box.icon == QMessageBox::Critical || box.icon == QMessageBox::Warning)
-                refusal += box.text.toStdString() + "\n";
+        const std::string refusal = BoxTexts(answers, {QMessageBox::Critical, QMessageBox::Warning});
         if (!refusal.empty())
             return c.refused(refusal);
         const XRITE::XriteRoiS &roi = dialog.Viewer()->GetROI();

@@ -8,7 +8,6 @@
 #include "ldcv3/Ldcv3CalibManager.h"
 #include "product/ProductCalibManager.h"
 
-#include "TestLog.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,6 +19,7 @@
 namespace {
 
 using sweep::readers::AbsolutePath;
+using sweep::readers::DrainedLog;
 using sweep::readers::OfSize;
 using sweep::readers::Writable;
 using sweep::readers::WriteBytes;
@@ -112,12 +112,11 @@ SWEEP_ROW(ReadersStabilizerCalibration, "Ldcv3CalibManager::ReadSourceFile")
         c.expect(manager->ReadSourceData(buffer) == 0, "the earlier table");
         c.outputState([manager] { return ColumnsDump(*manager); }, "the lens table's columns");
         manager->SetSourcePath(AbsolutePath(a.text("table")));
-        DrainLog();
+        DrainedLog();
         QString message;
         if (manager->ReadSourceFile(message) != 0)
             return c.refused(message.toStdString());
-        for (const QString &line : DrainLog())
-            c.note(line.toStdString());
+        c.note(DrainedLog());
         c.used("height", manager->Heights().at(0));
         c.used("angle", manager->Angles().at(0));
         c.within(manager->Heights().at(0), -20, 20, "the first height");
