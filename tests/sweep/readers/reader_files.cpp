@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -35,15 +36,24 @@ bool LeftOut(const fs::path &relative)
 
 } // namespace
 
+// Each file is read once a process: the checks of a group ask of the same files again (the
+// group's folders, every folder, the files its rows name), and the tree does not change meanwhile.
 bool ReadsUserFiles(const std::string &root, const std::string &path)
 {
+    static std::map<std::string, bool> known;
     const fs::path file = fs::path(root) / path;
-    if (!fs::is_regular_file(file))
-        return false;
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::regex_search(text.str(), ReadMarker());
+    const auto found = known.find(file.string());
+    if (found != known.end())
+        return found->second;
+    bool reads = false;
+    if (fs::is_regular_file(file)) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        reads = std::regex_search(text.str(), ReadMarker());
+    }
+    known.emplace(file.string(), reads);
+    return reads;
 }
 
 std::vector<std::string> ReaderFiles(const std::string &root, const std::vector<std::string> &folders)
