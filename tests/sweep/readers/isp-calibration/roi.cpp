@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace sweep::readers::calib;
 
@@ -69,6 +70,15 @@ SWEEP_ROW(ReadersIspCalibration, "TbxCalibXriteSelDlg::OnImportROI")
         const XRITE::XriteRoiS &roi = dialog.Viewer()->GetROI();
         c.within(roi.widths[0], 0, 1, "the first patch's width");
         c.within(roi.centre[0].x, 0, 1, "the first patch's centre");
+        if (a["roi"].label == "valid") {
+            // The rectangle as the file gives it, in parts of the 1920 x 1080 preview.
+            const sweep::Rect r = a.rect("first");
+            const double width = (r.right - r.left + 1) / 1920.0, height = (r.bottom - r.top + 1) / 1080.0;
+            c.expect(std::fabs(roi.widths[0] - width) < 1e-6 && std::fabs(roi.heights[0] - height) < 1e-6 &&
+                         std::fabs(roi.centre[0].x - (r.left / 1920.0 + width / 2)) < 1e-6 &&
+                         std::fabs(roi.centre[0].y - (r.top / 1080.0 + height / 2)) < 1e-6,
+                     "the first patch's rectangle as the file gives it");
+        }
         return c.accepted();
     };
 }
