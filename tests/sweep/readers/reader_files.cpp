@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 const std::regex &ReadMarker()
 {
-    static const std::regex marker(R"(TbxBoundedRead::|calcfiles::(read|open|check)_regular_file\b)");
+    // Explain and NamingFile only word a message about a file: they read nothing.
+    static const std::regex marker(
+        R"(TbxBoundedRead::(?!Explain\b|NamingFile\b)|calcfiles::(read|open|check)_regular_file\b)");
     return marker;
 }
 

@@ -45,8 +45,7 @@ std::string MatrixText(long long count)
 
 SWEEP_ROW(ReadersCore, "TbxCurveText::ImportCurveText")
 {
-    // The curve text is parsed by the value text reader, which names the file in its refusals.
-    row.reads = {"app/curves/TbxCurveText.cpp", "app/curves/TbxValueTextReader.cpp"};
+    row.reads = {"app/curves/TbxCurveText.cpp"};
     row.textFile("curve", "curve.txt", CurveText(4)).field({"file"}).bound(TbxCurveText::MAX_FILE_BYTES);
     sweep::readers::core::AddValueCount(row, 4, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {

@@ -341,7 +341,7 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchAutoFineTuningView::LoadCalibData")
 
 SWEEP_ROW(ReadersStitchTools, "TbxStitchImageManager::LoadImage")
 {
-    row.reads = {"plugins/TbxStitchTools/cameras/StitchCameraImage.cpp", "plugins/TbxStitchTools/common/StitchRunSupport.cpp"};
+    row.reads = {"plugins/TbxStitchTools/cameras/StitchCameraImage.cpp"};
     row.text("image", sweep::Kind::FilePath, "camera0.png").bound(1LL << 30).field({"File(", "Load("});
     row.size("size", 640, 480)
         .field({"size", "File("})
