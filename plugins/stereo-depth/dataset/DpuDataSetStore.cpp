@@ -1,5 +1,6 @@
 #include "dataset/DpuDataSetStore.h"
 
+#include "util/INIAgent.h"
 #include "util/QFileEx.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxBoundedRead.h"
@@ -150,8 +151,10 @@ bool DpuDataSetStore::ReadIni(const QString &path, TbxDpuDataSet &set, QString &
                                            field, *SizeField(read, i), error))
             return false;
     }
+    // A hand-written path holding commas reads as QSettings' list: the agent gives its text.
     for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
-        read.SetPath(slot, ini.value(PathKey(slot)).toString());
+        read.SetPath(slot, INIAgent::ReadIniFromQSettings(QStringLiteral("DPU"), TbxDpuDataSet::NamePart(slot),
+                                                          QString(), 1, &ini));
     set = read;
     return true;
 }

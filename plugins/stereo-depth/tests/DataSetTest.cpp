@@ -224,6 +224,20 @@ TEST_F(DataSet, SizesThatAreNoNumberAreRefusedWithTheirKeyAndLine)
     }
 }
 
+TEST_F(DataSet, AHandWrittenPathHoldingCommasReadsAsItStands)
+{
+    const QString ini = QDir(Folder()).filePath(QStringLiteral("commas.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[DPU]\nbeforeWidth=64\nbeforeHeight=48\nafterWidth=32\nafterHeight=24\n"
+               "beforeCorrectionLeft=/data/left, take 2.yuv\ndisp=/data/disp.yuv\n");
+    file.close();
+    const TbxDpuDataSet set = ReadSet(ini);
+    EXPECT_EQ(set.beforeCorrectionLeft, QStringLiteral("/data/left, take 2.yuv"));
+    EXPECT_EQ(set.disp, QStringLiteral("/data/disp.yuv"));
+    EXPECT_TRUE(set.afterCorrectionLeft.isEmpty());
+}
+
 TEST_F(DataSet, ANonAsciiFolderIsStoredInGb2312AndRoundTrips)
 {
     auto window = Window(QStringLiteral("KV530"));
