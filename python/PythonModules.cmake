@@ -68,12 +68,13 @@ endfunction()
 
 # tb_add_pytest(<name> <test folder> [ENVIRONMENT <VAR=value>...])
 # Runs the folder's tests with /usr/bin/python3 and pytest, importing the
-# modules from the program's Python folder.
+# modules from the program's Python folder and the tests' own support modules
+# (python/tests/support).
 function(tb_add_pytest name folder)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env --unset=PYTHONHOME
-      PYTHONPATH=${TB_PYTHON_DIR}
+      PYTHONPATH=${TB_PYTHON_DIR}:${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/support
       PYTHONDONTWRITEBYTECODE=1
       ${TUNEBENCH_SANITIZER_PRELOAD}
       ${ARG_ENVIRONMENT}

@@ -13,7 +13,8 @@ gives generic impossible values.
 
 A value outside the domain must be refused with a ValueError whose message
 names the parameter, or, for a Range the function limits, give the result at
-the bound. A refused call changes neither its arguments nor the result classes
+the bound (within float_results' tolerance: numpy's reductions and BLAS may sum
+in another order from call to call). A refused call changes neither its arguments nor the result classes
 of the modules. Other values are refused by name (ValueError or TypeError) or
 give a result that passes the row's check: finite numbers only, and for a
 calibrated matrix one that neither sends every colour to black nor all colours
@@ -24,6 +25,7 @@ without a domain and Any without a reason fail the sweep.
 import copy
 import importlib
 import inspect
+import itertools
 import math
 import os
 import signal
@@ -31,6 +33,7 @@ import sys
 
 import numpy as np
 import pytest
+from float_results import alike
 
 DEADLINE_SECONDS = 20
 
@@ -524,6 +527,7 @@ def result_classes():
 
 
 def same(first, second):
+    """Equal bit for bit: for what a refused call must leave as it was."""
     if isinstance(first, dict):
         return first.keys() == second.keys() and all(same(first[key], second[key]) for key in first)
     if isinstance(first, (list, tuple)) and isinstance(second, (list, tuple)):
@@ -609,7 +613,7 @@ def verdict(row, parameter, case):
         return "%s lies outside the domain and was taken: %s" % (described, shown(outcome.result))
     if case.outcome in (LIMIT, SAME):
         at = call(row, parameter, case.at)
-        if at.refusal is not None or at.fault or not same(outcome.result, at.result):
+        if at.refusal is not None or at.fault or not alike(outcome.result, at.result):
             return "%s gave %s, not the result %s of %s" % (described, shown(outcome.result), shown(at.result),
                                                             shown(case.at))
     if not row.check(outcome.result):
@@ -712,6 +716,14 @@ def _writes_before_it_checks(x=None):
     raise ValueError("_writes_before_it_checks: x is refused")
 
 
+_CALLS = itertools.count()
+
+
+def _limits_to_one_in_another_order_each_call(x=None):
+    """Every other call rounds its result up by two units of the last place, as a vector reduction may."""
+    return min(max(x, 0.0), 1.0) * (1.0 + (next(_CALLS) % 2) * 4e-16)
+
+
 def _refuses_outside_one(x=None):
     if not 0.0 <= x <= 1.0:
         raise ValueError("_refuses_outside_one: x must lie from 0 to 1")
@@ -739,6 +751,12 @@ def planted(function, parameters, **options):
 def test_each_derivation_fails_a_function_that_takes_its_value(row, parameter, label):
     matching = [case for case in derived_cases(row, parameter) if case.label == label]
     assert matching and all(verdict(row, parameter, case) for case in matching)
+
+
+def test_a_limited_result_that_differs_from_the_bound_in_its_last_bits_passes():
+    row = planted(_limits_to_one_in_another_order_each_call, {"x": ("scalar", 0.5, Range(0.0, 1.0, limited=True))})
+    matching = [case for case in derived_cases(row, "x") if case.outcome == LIMIT]
+    assert len(matching) == 2 and not any(verdict(row, "x", case) for case in matching)
 
 
 def test_a_group_that_takes_disagreeing_lengths_fails():

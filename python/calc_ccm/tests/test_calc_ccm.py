@@ -7,6 +7,7 @@ import calc_ccm
 from calc_ccm import CcmInputError, CcmProblem, Solution, cie2000_components
 from chart_truth import (CHART_LAB, TRUE_CCM, TRUE_EXPOSURE, TRUE_GAINS, corrected_lab, mean_cie2000, options,
                          render)
+from float_results import alike
 from pycolordiff import color_diff, get_cie2000
 
 # (space, criterion, metric, gamma tables, user_gamma, weighted patches, auto_gain, auto_wb_gain)
@@ -53,7 +54,8 @@ def test_patches_of_weight_zero_do_not_count():
     chosen = options("BT2020", "CIE76", "dCab", "identity", 0, weighted=8)
     first = calc_ccm.calc_ccm(patches.tolist(), chosen)
     patches[8:] = np.random.default_rng(5).uniform(0.001, 255.0, (16, 3))
-    assert calc_ccm.calc_ccm(patches.tolist(), chosen) == first
+    # Another call of the fit: equal within the arithmetic's tolerance.
+    assert alike(calc_ccm.calc_ccm(patches.tolist(), chosen), first)
 
 
 def test_without_a_metric_the_least_squares_start_is_the_result():

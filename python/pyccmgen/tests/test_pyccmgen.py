@@ -3,6 +3,7 @@ import math
 import numpy as np
 import pytest
 
+from float_results import alike
 from pyccmgen import gen_ccm
 
 LUMA = (0.213, 0.715, 0.072)
@@ -38,8 +39,10 @@ def test_turns_compose():
 
 
 def test_keywords_in_any_order():
-    assert np.array_equal(gen_ccm(_v=1, _s=1, _h=0), gen_ccm(0, 1, 1))
-    assert np.array_equal(gen_ccm(np.float64(12.0), _v=1.1, _s=0.9), gen_ccm(12.0, 0.9, 1.1))
+    # Separate calls of the matrix products: equal within the arithmetic's tolerance.
+    assert alike(gen_ccm(_v=1, _s=1, _h=0), gen_ccm(0, 1, 1))
+    assert alike(gen_ccm(np.float64(12.0), _v=1.1, _s=0.9), gen_ccm(12.0, 0.9, 1.1))
+    assert not alike(gen_ccm(12.0, 1.1, 0.9), gen_ccm(12.0, 0.9, 1.1))
 
 
 @pytest.mark.parametrize("args", [(), (0, 1), (np.array([0.0, 1.0]), 1, 1)])

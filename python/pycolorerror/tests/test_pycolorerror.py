@@ -8,6 +8,7 @@ import pycolorerror
 from clut_color_space_conversion import rgb2lab_srgb
 from pycolorerror import ColorError, calc_color_error
 from pycolordiff import color_diff
+from float_results import alike
 from pychrp import chrp
 
 RECORDS = ("DCab", "DEab", "DHue", "Chrp", "DCabCorr")
@@ -51,7 +52,7 @@ def test_differences_and_statistics_of_a_24_patch_chart(criterion):
     assert ColorError.DCab.patches == [pair[1] for pair in pairs]
     assert type(ColorError.DEab.patches) is list and len(ColorError.DHue.patches) == 24
     ratios = chrp(measured, reference, 24)
-    assert len(ColorError.Chrp.patches) == 18 and np.array_equal(ColorError.Chrp.patches, ratios)
+    assert len(ColorError.Chrp.patches) == 18 and alike(ColorError.Chrp.patches, ratios)
     for name, values in (("DEab", ColorError.DEab.patches), ("DCab", ColorError.DCab.patches),
                          ("Chrp", ratios)):
         record = getattr(ColorError, name)

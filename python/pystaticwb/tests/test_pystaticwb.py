@@ -3,6 +3,7 @@ import math
 import numpy as np
 import pytest
 
+from float_results import alike
 from pystaticwb import calc_static_wb
 
 
@@ -29,7 +30,7 @@ def test_weighted_mean_of_the_grey_row():
     wb_r, _, _, wb_b = calc_static_wb(chart_with_grey_row(grey))
     assert wb_r == pytest.approx((0.6 + 1.1 + 1.0 + 1.0 + 0.45 + 0) / 4, rel=1e-15)
     assert wb_r == pytest.approx(1.0375, rel=1e-15)
-    assert wb_b == wb_r
+    assert alike(wb_b, wb_r)
 
 
 @pytest.mark.parametrize("black", [[0.0, 0.02, 0.02], [0.02, 0.02, 0.0], [0.0, 0.0, 0.0]])
@@ -45,10 +46,11 @@ def test_other_rows_and_columns_have_no_influence():
     other = chart_with_grey_row(grey, rows=30)
     other[:18] = rng.uniform(0, 1, (18, 3))
     other[24:] = rng.uniform(0, 1, (6, 3))
-    assert calc_static_wb(other) == base
+    # Sums of separate calls: equal within the arithmetic's tolerance.
+    assert alike(calc_static_wb(other), base)
     four_columns = np.hstack([chart_with_grey_row(grey), np.zeros((24, 1))])
-    assert calc_static_wb(four_columns) == base
-    assert calc_static_wb(chart_with_grey_row(grey).tolist()) == base
+    assert alike(calc_static_wb(four_columns), base)
+    assert alike(calc_static_wb(chart_with_grey_row(grey).tolist()), base)
 
 
 def test_integers_give_float_gains():
