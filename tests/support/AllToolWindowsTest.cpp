@@ -12,6 +12,7 @@
 
 #include "FixtureTable.h"
 #include "TableFile.h"
+#include "TestWait.h"
 #include "TextFit.h"
 #include "ToolScreens.h"
 #include "WorkFolder.h"
@@ -358,7 +359,7 @@ QAbstractButton *FindButton(QWidget &window, const QString &name)
 // window (Qt centres a dialog over its parent's window unless it was moved) and passes the walk.
 void CheckDialog(QDialog &dialog, const QWidget &tool, const QRect &screen, const QString &where)
 {
-    QApplication::processEvents();
+    EXPECT_TRUE(WaitForLayout(dialog)) << where.toStdString();
     const QString what = where + QStringLiteral(" > ") + dialog.windowTitle();
     ExpectFits(dialog, screen, what);
     ExpectOwnTitle(dialog, what);
@@ -469,7 +470,7 @@ TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoTe
         ASSERT_FALSE(window.isNull());
         TbxFormFit::PlaceWindow(*window, &shell, screen);
         window->showNormal();
-        QApplication::processEvents();
+        EXPECT_TRUE(WaitForLayout(*window)) << tool.toStdString();
         EXPECT_TRUE(screen.contains(window->frameGeometry())) << tool.toStdString();
         ExpectFits(*window, screen, tool);
         ExpectCentred(*window, shell, screen, tool);

@@ -1,6 +1,7 @@
 // The main window's parts, docks, tool bars, title and template lists.
 
 #include "ShellTestSupport.h"
+#include "TestWait.h"
 #include "TextFit.h"
 
 #include "shell/TbxConnToolBar.h"
@@ -237,7 +238,7 @@ TEST_F(MainWindowTest, SelectorListShowsEveryEntryWhole)
     bar->selector->addItems({QStringLiteral("Tbx Fish Eye Calibration Tool"), QStringLiteral("Tbx FMU Tool")});
     window->show();
     EXPECT_EQ(TextFit::PopupFaults(*bar->selector).join(QLatin1Char('\n')).toStdString(), "");
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitForLayout(*window));
     EXPECT_EQ(TextFit::Faults(*bar->selector).join(QLatin1Char('\n')).toStdString(), "");
 }
 

@@ -9,12 +9,12 @@
 #include "agent/TbxYUVAgent.h"
 #include "manager/FishEyeCalibManager.h"
 #include "window/FishEyeCalibDlg.h"
+#include "window/FishEyeImageView.h"
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
-#include "widgets/ImageViewer.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -143,7 +143,8 @@ TEST_F(FisheyeCapture, EightBitFrameWithPaddedStridesIsStoredWithoutPaddingAndCa
 }
 
 // The test card's bars along the top of a disc frame, outside its image circle, as the board
-// sends them (V before U): the window's picture after Capture shows them in their colours.
+// sends them (V before U): the window's picture after Capture shows them in their colours, once
+// the window has taken the layout its result text asks for.
 TEST_F(FisheyeCapture, TheWindowShowsACapturedFrameInItsColours)
 {
     EmulatorYuvFrame frame = fisheyekit::DiscPackage(0, 0);
@@ -159,10 +160,13 @@ TEST_F(FisheyeCapture, TheWindowShowsACapturedFrameInItsColours)
     auto *calibrate = window.findChild<QPushButton *>(QStringLiteral("btnCapture"));
     ASSERT_NE(calibrate, nullptr);
     calibrate->click();
-    auto *view = window.findChild<ImageViewer *>(QStringLiteral("imageView"));
+    auto *view = window.findChild<FishEyeImageView *>(QStringLiteral("imageView"));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitUntil([view]() { return !view->IsNull(); }, 30000));
-    EXPECT_EQ(EmulatorTestCard::BarsSeen(view->grab().toImage()), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_TRUE(WaitForLayout(window));
+    // The picture within its rectangle: the view's own outline meets the image's top row.
+    EXPECT_EQ(EmulatorTestCard::BarsSeen(view->grab(view->ImageRect()).toImage()),
+              std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(answers.Boxes().empty());
 }
 

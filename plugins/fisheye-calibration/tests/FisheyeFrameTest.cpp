@@ -256,7 +256,7 @@ TEST_F(FisheyeCalibration, WindowCalibratesAnOpenedFileAndAsksForTheLayoutOfAnUn
     EXPECT_EQ(result->text(), QStringLiteral("Center: (%1, %2)  Radius: %3  Offset: (%4, %5)")
                                   .arg(r.Radius_X).arg(r.Radius_Y).arg(r.Radius).arg(r.OffsetH).arg(r.OffsetV));
     window.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitForLayout(window));
     EXPECT_EQ(TextFit::Faults(*result).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_TRUE(calibrate->isEnabled());
     EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("btnApply"))->isEnabled());

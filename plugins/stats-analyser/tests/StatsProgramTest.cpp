@@ -97,8 +97,11 @@ protected:
         ASSERT_TRUE(WaitUntil([]() { return !Tbx3AAnalyzeManager::GetInstance()->IsBusy(); }, 30000));
     }
 
+    // The bars the view shows once the window has taken the layout the capture's end asks for
+    // (the detail buttons it shows or hides).
     std::vector<int> BarsShown() const
     {
+        EXPECT_TRUE(WaitForLayout(*window));
         auto *view = window->findChild<ImageViewer *>(QStringLiteral("viewImg"));
         return view ? EmulatorTestCard::BarsSeen(view->grab().toImage()) : std::vector<int>();
     }
