@@ -121,26 +121,7 @@ size_t SourceSampleBytes(uint32_t bits)
     return 8;
 }
 
-/* The first RAW sample above the largest value of bitsIn bits, in raster order; false when none is. */
-bool FindSampleAboveDepth(const uint8_t *raw, uint32_t w, uint32_t h, uint32_t bitsIn, uint32_t &x, uint32_t &y,
-                          uint32_t &value)
-{
-    if (SourceSampleBytes(bitsIn) != 2 || bitsIn >= 16)
-        return false;
-    const uint32_t largest = (1u << bitsIn) - 1u;
-    const size_t count = static_cast<size_t>(w) * h;
-    for (size_t i = 0; i < count; ++i) {
-        uint16_t sample;
-        memcpy(&sample, raw + i * sizeof sample, sizeof sample);
-        if (sample > largest) {
-            x = static_cast<uint32_t>(i % w);
-            y = static_cast<uint32_t>(i / w);
-            value = sample;
-            return true;
-        }
-    }
-    return false;
-}
+class SampleAboveDepth;
 
 struct DemosaicJob {
     const uint8_t *raw;
@@ -154,6 +135,7 @@ struct DemosaicJob {
     bool blc;
     const uint16_t *offsets;
     bool stream; // output planes written past the cache
+    SampleAboveDepth *above; // noted while the rows are converted
 };
 
 /* Row y converted into dst (width samples); false when the converter refuses. Sets within to
@@ -278,8 +260,86 @@ bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &wi
 }
 #endif
 
+/* The first column of a RAW row of 16-bit words whose sample exceeds largest, or the row's
+ * width. Eight samples at a time tell first whether any does, so that a row within the depth
+ * costs one quick pass over samples the conversion reads from the cache next. */
+uint32_t FirstSampleAbove(const uint8_t *row, uint32_t w, uint16_t largest)
+{
+    const auto sample = [row](uint32_t x) {
+        uint16_t value;
+        memcpy(&value, row + size_t{x} * sizeof value, sizeof value);
+        return value;
+    };
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    if (Sse2()) {
+        const __m128i limit = _mm_set1_epi16(static_cast<short>(largest));
+        __m128i over = _mm_setzero_si128();
+        for (; x + 8 <= w; x += 8) {
+            const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + size_t{x} * sizeof(uint16_t)));
+            over = _mm_or_si128(over, _mm_subs_epu16(words, limit));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF)
+            x = 0;
+    }
+#endif
+    while (x < w && sample(x) <= largest)
+        ++x;
+    return x;
+}
+
+/* The first RAW sample above the largest value of the RAW depth, in raster order, found by the
+ * bands as they convert their rows: a row is looked at only while no earlier sample is known. */
+class SampleAboveDepth
+{
+public:
+    SampleAboveDepth(const uint8_t *raw, uint32_t bitsIn, uint32_t width)
+        : raw_(raw), width_(width), largest_(static_cast<uint16_t>(bitsIn < 16 ? (1u << bitsIn) - 1u : 0xFFFFu)),
+          active_(SourceSampleBytes(bitsIn) == 2 && bitsIn < 16)
+    {
+    }
+
+    void LookAt(uint32_t y)
+    {
+        const uint64_t start = uint64_t{y} * width_;
+        if (!active_ || first_.load(std::memory_order_relaxed) < start)
+            return;
+        const uint32_t x = FirstSampleAbove(raw_ + start * sizeof(uint16_t), width_, largest_);
+        if (x == width_)
+            return;
+        const uint64_t index = start + x;
+        uint64_t known = first_.load(std::memory_order_relaxed);
+        while (index < known && !first_.compare_exchange_weak(known, index, std::memory_order_relaxed)) {
+        }
+    }
+
+    /* After the bands have joined. */
+    bool Found(uint32_t &x, uint32_t &y, uint32_t &value) const
+    {
+        const uint64_t index = first_.load();
+        if (index == kNone)
+            return false;
+        x = static_cast<uint32_t>(index % width_);
+        y = static_cast<uint32_t>(index / width_);
+        uint16_t sample;
+        memcpy(&sample, raw_ + index * sizeof sample, sizeof sample);
+        value = sample;
+        return true;
+    }
+
+private:
+    static constexpr uint64_t kNone = UINT64_MAX;
+    const uint8_t *raw_;
+    uint32_t width_;
+    uint16_t largest_;
+    bool active_;
+    std::atomic<uint64_t> first_{kNone};
+};
+
 bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
 {
+    if (job.above != nullptr)
+        job.above->LookAt(y);
 #if defined(__SSE2__)
     if (job.bitsIn > 8 && job.bitsIn <= 16 && Sse2())
         return ConvertRowWords(job, y, dst, within);
@@ -695,15 +755,6 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
         }
     }
 
-    /* Samples beyond the RAW depth are taken: the results are limited to the processing maximum. */
-    uint32_t aboveX = 0, aboveY = 0, aboveValue = 0;
-    if (FindSampleAboveDepth(static_cast<const uint8_t *>(pstRaw->pRawData), w, h, pstIn->u32BitDepthIn, aboveX,
-                             aboveY, aboveValue))
-        printf("Note: the RAW sample %u at (%u, %u) is above the largest value %u of u32BitDepthIn %u bits; the "
-               "demosaic limits its results to %u (u32BitDepthPrc %u)\n",
-               aboveValue, aboveX, aboveY, (1u << pstIn->u32BitDepthIn) - 1u, pstIn->u32BitDepthIn, prcMax,
-               pstIn->u32BitDepthPrc);
-
     DemosaicJob job;
     job.raw = static_cast<const uint8_t *>(pstRaw->pRawData);
     job.rawRowBytes = static_cast<size_t>(w) * SourceSampleBytes(pstIn->u32BitDepthIn);
@@ -716,6 +767,7 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     job.blc = pstIn->u32BLCEnable == 1;
     job.offsets = pstIn->au16Offset;
     job.stream = StreamsOutput(uint64_t{w} * h * 3 * sizeof(uint16_t), kStreamThreads);
+    job.above = nullptr;
 
     /* The conversion of a row is tried before any output is written, so that a refused
      * conversion leaves the planes as they were. */
@@ -745,6 +797,10 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     };
     clearRow(0);
     clearRow(h - 1);
+    /* Samples beyond the RAW depth are taken: the results are limited to the processing maximum,
+     * with a note of the first such sample, found by the bands as they read the rows. */
+    SampleAboveDepth above(job.raw, pstIn->u32BitDepthIn, w);
+    job.above = &above;
     /* Bands of inner rows, each independent of the others: the result does not depend on the
      * number of threads or on the bands' sizes. */
     std::atomic<bool> failed{false};
@@ -756,7 +812,15 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
             failed.store(true, std::memory_order_relaxed);
         }
     });
-    return failed.load() ? -1 : 0;
+    if (failed.load())
+        return -1;
+    uint32_t aboveX = 0, aboveY = 0, aboveValue = 0;
+    if (above.Found(aboveX, aboveY, aboveValue))
+        printf("Note: the RAW sample %u at (%u, %u) is above the largest value %u of u32BitDepthIn %u bits; the "
+               "demosaic limits its results to %u (u32BitDepthPrc %u)\n",
+               aboveValue, aboveX, aboveY, (1u << pstIn->u32BitDepthIn) - 1u, pstIn->u32BitDepthIn, prcMax,
+               pstIn->u32BitDepthPrc);
+    return 0;
 }
 
 uint16_t CalLUT(uint16_t u16X, const uint16_t *pu16Lut, uint16_t u16Start, uint8_t u8Shift, uint16_t u16Offset,

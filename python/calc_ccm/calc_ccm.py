@@ -97,6 +97,12 @@ def cie2000_components(lab, reference):
             raise ValueError("cie2000_components: %s must hold rows of L*, a*, b* of finite values, as many as lab"
                              % name)
         domains.lab(*values.T, "cie2000_components", name)
+    return _cie2000_components(lab, reference)
+
+
+def _cie2000_components(lab, reference):
+    """cie2000_components of rows already checked: for the fit's loop, whose colours come from
+    checked inputs."""
     l_1, a_1, b_1 = lab.T
     l_2, a_2, b_2 = reference.T
     mean_chroma = (np.sqrt(a_1 ** 2 + b_1 ** 2) + np.sqrt(a_2 ** 2 + b_2 ** 2)) / 2.0
@@ -284,7 +290,9 @@ class CcmProblem:
         out = np.clip((solution.exposure * self.sensor * gains) @ solution.ccm.T, 0.0, 1.0)
         coded = out if self.isp_gamma is None else np.interp(out, _GRID, self.isp_gamma)
         light = np.interp(coded, self.display_gamma, _GRID)
-        return colour_space.xyz_to_lab(light @ self.rgb_to_xyz.T)
+        # The display light lies within 0 to 1, so its XYZ lies within black and the white: the
+        # inputs were checked once, in __init__, and the fit's evaluations convert unchecked.
+        return colour_space._xyz_to_lab(light @ self.rgb_to_xyz.T)
 
     def target_out(self):
         """The CCM output (before the ISP gamma) that shows each reference colour exactly, and
@@ -353,7 +361,7 @@ class CcmProblem:
         if self.criterion == "CIE76":
             parts = lab - self.reference
         else:
-            parts = cie2000_components(lab, self.reference)
+            parts = _cie2000_components(lab, self.reference)
         return parts[:, 1:] if self.metric == "dCab" else parts
 
     def mean_difference(self, values):
@@ -366,6 +374,8 @@ class CcmProblem:
         a patch by its weight over its last difference, so that the rounds approach the
         smallest weighted mean difference. Returns the best round."""
         values = self._inside(self.unknowns.pack(solution))
+        if not np.all(np.isfinite(values)):
+            return solution  # fault() names it; the fit's evaluations take finite unknowns only
         bounds = self.unknowns.bounds()
         errors, best_error = self.mean_difference(values)
         best = values

@@ -108,6 +108,12 @@ def xyz_to_lab(xyz):
     for component, white in enumerate(WHITE_XYZ):
         # No surface reflects more than the white.
         domains.within(xyz[..., component], _MODULE, "xyz", (0.0, white), "a component")
+    return _xyz_to_lab(xyz)
+
+
+def _xyz_to_lab(xyz):
+    """xyz_to_lab of colours already known to lie between black and the white: for a fit that
+    checks its inputs once and then converts colours it keeps within that range."""
     t = xyz / WHITE_XYZ
     f = np.where(t > _DELTA ** 3, np.cbrt(t), t / (3.0 * _DELTA ** 2) + 4.0 / 29.0)
     lab = np.empty_like(f)

@@ -1,9 +1,11 @@
 #include "isp_minsys_fw.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 
 #include <stdlib.h>
 #include <algorithm>
+#include <array>
 #include <string.h>
 
 #include <cmath>
@@ -242,6 +244,45 @@ TEST(MiniIspModel, SamplesAboveTheRawDepthAreLimitedWithANote)
     EXPECT_NE(printed.find("RAW sample 65535 at (1, 1)"), std::string::npos) << printed;
     EXPECT_NE(printed.find("u32BitDepthIn 12 bits"), std::string::npos) << printed;
     EXPECT_NE(printed.find("limits its results to 4095"), std::string::npos) << printed;
+}
+
+/* The bands that read the rows find the samples beyond the depth: the note names the first in
+ * raster order, in the outer rows too, at any thread count. */
+TEST(MiniIspModel, TheNoteNamesTheFirstSampleAboveTheDepthOfAFrameInBands)
+{
+    struct Case {
+        std::vector<std::array<uint32_t, 2>> above; // each sample there is 1024 + x
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{{700, 900}, {5, 600}, {1000, 300}, {3, 1000}}, "RAW sample 2024 at (1000, 300)"},
+        {{{17, 0}, {4, 1023}}, "RAW sample 1041 at (17, 0)"},
+        {{{1023, 1023}}, "RAW sample 2047 at (1023, 1023)"},
+        {{}, ""},
+    };
+    const uint32_t w = 1024, h = 1024;
+    const int threads = cv::getNumThreads();
+    for (const int t : {1, 8}) {
+        cv::setNumThreads(t);
+        for (const Case &c : cases) {
+            RawGuard raw;
+            MakeRaw(raw, w, h, 10, [](uint32_t x, uint32_t y) { return uint16_t((x + y) % 1024); });
+            for (const auto &at : c.above)
+                static_cast<uint16_t *>(raw.r.pRawData)[at[1] * w + at[0]] = 1024 + at[0];
+            MINSYS_INPUT_S in = Input(w, h, 10);
+            Planes out(size_t{w} * h);
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(0, Isp_Demosaic_Func(&raw.r, &out.rgb, &in));
+            const std::string printed = testing::internal::GetCapturedStdout();
+            if (c.named.empty()) {
+                EXPECT_EQ(printed.find("Note:"), std::string::npos) << printed;
+                continue;
+            }
+            EXPECT_NE(printed.find(c.named), std::string::npos) << t << " threads: " << printed;
+            EXPECT_EQ(printed.find("Note:"), printed.rfind("Note:")) << printed;
+        }
+    }
+    cv::setNumThreads(threads);
 }
 
 TEST(MiniIspModel, DemosaicRefusals)
