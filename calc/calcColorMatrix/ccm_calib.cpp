@@ -98,9 +98,9 @@ void ccm_point2lab(const double *lab, double *out, const int32_t *point)
 
 std::string ccm_lab2img(const double *lab, const std::string &colorSpace)
 {
-    if (!lab || !LabColour(lab) || !ccmcalib::WriteLabImage(lab, colorSpace))
+    if (!lab || !LabColour(lab))
         return std::string();
-    return ccmcalib::kLabImageFile;
+    return ccmcalib::WriteLabImage(lab, colorSpace);
 }
 
 } // extern "C"

@@ -1,11 +1,15 @@
 #include "ccm_lab.h"
 
+#include "atomic_image.h"
+
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <cstdlib>
+#include <vector>
+
+#include <unistd.h>
 
 namespace ccmcalib {
 
@@ -108,7 +112,7 @@ void PointToLab(const double *lab, double *out, const int32_t *point)
     out[2] = b;
 }
 
-bool WriteLabImage(const double *lab, const std::string &colorSpace)
+std::string WriteLabImage(const double *lab, const std::string &colorSpace)
 {
     ColourImage rgb;
     if (colorSpace == "2020")
@@ -116,13 +120,21 @@ bool WriteLabImage(const double *lab, const std::string &colorSpace)
     else if (colorSpace == "sRGB")
         rgb = lab2rgb_srgb(LabNeighbourhood(lab));
     else
-        return false;
-    try {
-        const cv::Mat image(kLabImageSize, kLabImageSize, CV_64FC3, rgb.data());
-        return cv::imwrite(kLabImageFile, image);
-    } catch (const std::exception &) {
-        return false;
+        return std::string();
+    // The name is taken by an empty file first, which the whole bitmap then replaces.
+    const std::string pattern = std::string(kLabImageStem) + "_XXXXXX.bmp";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    const cv::Mat image(kLabImageSize, kLabImageSize, CV_64FC3, rgb.data());
+    if (!calcfiles::write_image_atomically(name.data(), image)) {
+        ::unlink(name.data());
+        return std::string();
     }
+    return name.data();
 }
 
 } // namespace ccmcalib

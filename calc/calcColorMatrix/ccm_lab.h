@@ -15,7 +15,8 @@ namespace ccmcalib {
 using ColourImage = Eigen::Tensor<double, 3, Eigen::RowMajor>;
 
 constexpr int kLabImageSize = 400;
-constexpr const char *kLabImageFile = "lab_result.bmp";
+/* The Lab images are named after this stem, one file of their own a call. */
+constexpr const char *kLabImageStem = "lab_result";
 
 /* The Lab image converted with the BT.2020 or the sRGB primaries, clamped to the gamut. */
 ColourImage lab2rgb_2020(const ColourImage &lab);
@@ -28,9 +29,10 @@ ColourImage LabNeighbourhood(const double *lab);
 /* The neighbourhood value of point (row, column), each counted from 1 and taken into 1..400. */
 void PointToLab(const double *lab, double *out, const int32_t *point);
 
-/* Converts the neighbourhood of lab ("2020": BT.2020, "sRGB": sRGB) and writes it as
- * kLabImageFile into the current working directory; false, with no file written, for another
- * name, and false when the file was not written. */
-bool WriteLabImage(const double *lab, const std::string &colorSpace);
+/* Converts the neighbourhood of lab ("2020": BT.2020, "sRGB": sRGB) and writes it whole as a
+ * bitmap of a new name, "lab_result_" and six characters of its own ".bmp", in the current
+ * working directory, so that calls at once never share a file. Returns the name; empty, with no
+ * file left, for another space name or when the file cannot be written. */
+std::string WriteLabImage(const double *lab, const std::string &colorSpace);
 
 } // namespace ccmcalib

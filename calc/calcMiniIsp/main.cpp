@@ -225,7 +225,10 @@ int RunDemo(int argc, char **argv)
     }
     if (!CheckInputFrames(res.in, cfg))
         return -1;
-    if (!OpenOutput(res.outFile, "Outfiledm", cfg.Outfiledm) || !OpenOutput(res.bmpFile, "BmpOutfiledm", cfg.BmpOutfiledm))
+    // The bitmap is written only when enabled: otherwise a file of that name stays as it is.
+    const bool bitmap = param.bBmpEnable == 1;
+    if (!OpenOutput(res.outFile, "Outfiledm", cfg.Outfiledm) ||
+        (bitmap && !OpenOutput(res.bmpFile, "BmpOutfiledm", cfg.BmpOutfiledm)))
         return -1;
     res.out = res.outFile.stream();
     res.bmpOut = res.bmpFile.stream();
@@ -272,7 +275,7 @@ int RunDemo(int argc, char **argv)
         ALG_CHECK(0 == s32Ret, -1);
         s32Ret = Isp_Gamma_Func(&rgb, &res.output, &input);
         ALG_CHECK(0 == s32Ret, -1);
-        if (frame == 1 && param.bBmpEnable == 1) {
+        if (frame == 1 && bitmap) {
             s32Ret = SaveBitmap(res, cfg);
             ALG_CHECK(0 == s32Ret, -1);
         }
@@ -288,7 +291,7 @@ int RunDemo(int argc, char **argv)
         ALG_CHECK(0 == s32Ret, -1);
         printf("%d frame ok\n", frame);
     }
-    if (!res.outFile.commit() || !res.bmpFile.commit()) {
+    if (!res.outFile.commit() || (bitmap && !res.bmpFile.commit())) {
         ALG_MSG("Failed to write output file");
         return -1;
     }

@@ -27,10 +27,10 @@ void FillWith(int fd, size_t chunk)
 
 FullDisk::FullDisk()
 {
-    if (!m_folder.isValid())
+    if (!IsValid())
         return;
     if (::geteuid() == 0) {
-        const QByteArray path = QFile::encodeName(m_folder.path());
+        const QByteArray path = QFile::encodeName(Path());
         m_mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, kMountOptions) == 0;
     }
 }
@@ -39,26 +39,7 @@ FullDisk::~FullDisk()
 {
     Release();
     if (m_mounted)
-        ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
-}
-
-bool FullDisk::IsValid() const
-{
-    return m_folder.isValid();
-}
-
-QString FullDisk::FilePath(const QString &name) const
-{
-    return m_folder.filePath(name);
-}
-
-QString FullDisk::Place(const QString &name, const QByteArray &bytes)
-{
-    const QString path = FilePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
+        ::umount2(QFile::encodeName(Path()).constData(), MNT_DETACH);
 }
 
 bool FullDisk::Fill()
@@ -98,15 +79,9 @@ void FullDisk::Release()
         QFile::remove(FilePath(QLatin1String(kFiller)));
 }
 
-QByteArray FullDisk::Read(const QString &name) const
-{
-    QFile file(FilePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList FullDisk::Entries() const
 {
-    QStringList names = QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names = SeededFolder::Entries();
     names.removeAll(QLatin1String(kFiller));
     return names;
 }

@@ -84,10 +84,12 @@ CALC_COLOR_MATRIX_EXPORT void manual_adjust_in(const double *in, double *out, do
  * a*, b* -500 to 500. */
 CALC_COLOR_MATRIX_EXPORT void ccm_point2lab(const double *lab, double *out, const int32_t *point);
 
-/* Writes the 400 x 400 Lab neighbourhood image of lab as "lab_result.bmp" into the current
- * working directory: "2020" selects the BT.2020 primaries, "sRGB" the sRGB ones. Returns the file
- * name; an empty text, with no file written, for another name, a null lab or one outside L* 0 to
- * 100 and a*, b* -500 to 500, or a file that cannot be written. */
+/* Writes the 400 x 400 Lab neighbourhood image of lab as a bitmap into the current working
+ * directory: "2020" selects the BT.2020 primaries, "sRGB" the sRGB ones. Each call writes a file
+ * of a new name ("lab_result_" and six characters of its own ".bmp"), whole or not at all, so that
+ * calls from several threads never read each other's image; the caller removes the file when
+ * done with it. Returns the file name; an empty text, with no file left, for another name, a null
+ * lab or one outside L* 0 to 100 and a*, b* -500 to 500, or a file that cannot be written. */
 CALC_COLOR_MATRIX_EXPORT std::string ccm_lab2img(const double *lab, const std::string &colorSpace);
 
 } /* extern "C" */

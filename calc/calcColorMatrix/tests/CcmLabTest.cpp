@@ -1,5 +1,6 @@
 // Lab to RGB conversions, the Lab neighbourhood points and the Lab image file.
 
+#include "SeededFolder.h"
 #include "WorkFolder.h"
 #include "ccm_calib.h"
 #include "ccm_lab.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <tuple>
 #include <limits>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 using ccmcalib::ColourImage;
 
@@ -29,6 +32,18 @@ std::array<double, 3> Convert(ColourImage (*convert)(const ColourImage &), doubl
     lab(0, 0, 2) = b;
     const ColourImage rgb = convert(lab);
     return {rgb(0, 0, 0), rgb(0, 0, 1), rgb(0, 0, 2)};
+}
+
+// "lab_result_", six characters of the call's own, ".bmp".
+bool IsLabImageName(const std::string &name)
+{
+    return name.size() == 21 && name.rfind("lab_result_", 0) == 0 && name.compare(17, 4, ".bmp") == 0;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void ExpectBgr(const std::array<double, 3> &bgr, double blue, double green, double red, double tolerance)
@@ -117,9 +132,9 @@ TEST(CcmLab, TheImageCentreShowsTheColourAndItsCornersTheGridEnds)
     const double lab[3] = {50.0, 60.0, 20.0};
     for (const auto &[space, blue, green, red] :
          {std::tuple{"sRGB", 25, 12, 170}, std::tuple{"2020", 26, 24, 112}}) {
-        ASSERT_EQ(ccm_lab2img(lab, space), "lab_result.bmp");
-        const cv::Mat image = cv::imread(folder.FilePath(QStringLiteral("lab_result.bmp")).toStdString(),
-                                         cv::IMREAD_UNCHANGED);
+        const std::string name = ccm_lab2img(lab, space);
+        ASSERT_TRUE(IsLabImageName(name)) << name;
+        const cv::Mat image = cv::imread(folder.FilePath(QString::fromStdString(name)).toStdString(), cv::IMREAD_UNCHANGED);
         ASSERT_EQ(image.rows, 400);
         ASSERT_EQ(image.cols, 400);
         ASSERT_EQ(image.type(), CV_8UC3);
@@ -137,10 +152,11 @@ TEST(CcmLab, TheImageCentreShowsTheColourAndItsCornersTheGridEnds)
                 EXPECT_EQ(Pixel(image, row, column)[c], cv::saturate_cast<uchar>(rgb(0, 0, c))) << space;
         }
     }
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files).size(), 2) << "a file of its own for each call";
 }
 
-// Other space names, a null or non-finite colour write no picture and give no file name; an
-// existing picture stays as it was.
+// Other space names, a null or non-finite colour write no picture and give no file name; the
+// files in the folder stay as they were.
 TEST(CcmLab, WhatGivesNoImageWritesNone)
 {
     WorkFolder folder;
@@ -148,20 +164,75 @@ TEST(CcmLab, WhatGivesNoImageWritesNone)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double notFinite[3] = {70.0, nan, 10.0};
     const double tooLight[3] = {100.5, 10.0, 10.0}, farFromGrey[3] = {70.0, 10.0, -501.0};
-    for (const char *space : {"BT2020", "srgb", ""}) {
+    const std::string name = ccm_lab2img(lab, "sRGB");
+    ASSERT_TRUE(IsLabImageName(name)) << name;
+    const QByteArray before = FileBytes(folder.FilePath(QString::fromStdString(name)));
+    for (const char *space : {"BT2020", "srgb", "", "unknown"})
         EXPECT_EQ(ccm_lab2img(lab, space), "") << space;
-        EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("lab_result.bmp")))) << space;
-    }
-    ASSERT_EQ(ccm_lab2img(lab, "sRGB"), "lab_result.bmp");
-    QFile written(folder.FilePath(QStringLiteral("lab_result.bmp")));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray before = written.readAll();
-    written.close();
     for (const double *colour : {static_cast<const double *>(nullptr), notFinite, tooLight, farFromGrey})
         EXPECT_EQ(ccm_lab2img(colour, "sRGB"), "");
-    EXPECT_EQ(ccm_lab2img(lab, "unknown"), "");
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), before);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{QString::fromStdString(name)});
+    EXPECT_EQ(FileBytes(folder.FilePath(QString::fromStdString(name))), before);
+}
+
+// A folder that takes no file (full, read-only): no file name, no file left, the earlier
+// image as it was.
+TEST(CcmLab, AFolderThatTakesNoImageGivesNoFileName)
+{
+    const double lab[3] = {70.0, 10.0, 10.0};
+    const QByteArray earlier("an earlier Lab image");
+    const QString previous = QDir::currentPath();
+    for (const FolderWithoutRoom &kind : FoldersWithoutRoom()) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<SeededFolder> folder = kind.make();
+        ASSERT_TRUE(folder->IsValid());
+        folder->Place(QStringLiteral("lab_result.bmp"), earlier);
+        ASSERT_TRUE(folder->Lock());
+        // After the lock: a current folder taken before a read-only mount stays writable.
+        ASSERT_TRUE(QDir::setCurrent(folder->FilePath(QString())));
+        EXPECT_EQ(ccm_lab2img(lab, "sRGB"), "");
+        EXPECT_EQ(folder->Entries(), QStringList{QStringLiteral("lab_result.bmp")});
+        EXPECT_EQ(folder->Read(QStringLiteral("lab_result.bmp")), earlier);
+        ASSERT_TRUE(QDir::setCurrent(previous));
+    }
+}
+
+// Calls from 8 threads at once each read back their own image: the one a single thread writes
+// for the same colour, byte for byte.
+TEST(CcmLab, CallsFromSeveralThreadsEachGetTheirOwnImage)
+{
+    WorkFolder folder;
+    constexpr int kColours = 20, kThreads = 8;
+    auto colour = [](int k) { return std::array<double, 3>{20.0 + 3.0 * k, -40.0 + 4.0 * k, 30.0 - 3.0 * k}; };
+    auto render = [&](int k) {
+        const std::array<double, 3> lab = colour(k);
+        const std::string name = ccm_lab2img(lab.data(), k % 2 == 0 ? "sRGB" : "2020");
+        const QByteArray bytes = name.empty() ? QByteArray() : FileBytes(folder.FilePath(QString::fromStdString(name)));
+        QFile::remove(folder.FilePath(QString::fromStdString(name)));
+        return bytes;
+    };
+    std::vector<QByteArray> alone(kColours);
+    for (int k = 0; k < kColours; ++k) {
+        alone[std::size_t(k)] = render(k);
+        ASSERT_EQ(alone[std::size_t(k)].size(), 54 + 400 * 400 * 3) << k;
+    }
+    std::vector<QByteArray> together(std::size_t(kColours * kThreads));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < kColours; ++k)
+                together[std::size_t(t * kColours + k)] = render((k + t) % kColours);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    int differing = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int k = 0; k < kColours; ++k)
+            differing += together[std::size_t(t * kColours + k)] != alone[std::size_t((k + t) % kColours)] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "of " << kColours * kThreads << " calls";
+    EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(CcmLab, AnImageThatCannotBeWrittenGivesNoFileName)

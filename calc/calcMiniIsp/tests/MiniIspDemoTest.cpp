@@ -1,3 +1,4 @@
+#include "SeededFolder.h"
 #include "isp_minsys_fw.h"
 
 #include <QByteArray>
@@ -119,7 +120,46 @@ TEST(MiniIspDemo, NoFramesWritesNothing)
     ASSERT_EQ(0, r.exitCode) << r.out.constData();
     EXPECT_TRUE(QFile::exists(dir.filePath("o.yuv")));
     EXPECT_EQ(0, QFile(dir.filePath("o.yuv")).size());
-    EXPECT_EQ(0, QFile(dir.filePath("o.bmp")).size());
+    EXPECT_FALSE(QFile::exists(dir.filePath("o.bmp"))) << "no bitmap is asked for";
+}
+
+// Without bBmpEnable the file named by BmpOutfiledm is not touched.
+TEST(MiniIspDemo, ABitmapNotAskedForKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("in.raw");
+    ASSERT_TRUE(Write(raw, BayerFrame(4, 4)));
+    const QString bmp = dir.filePath("o.bmp");
+    ASSERT_TRUE(Write(bmp, QByteArray("earlier bitmap")));
+    const DemoRun r = RunDemo({"-p", "InFile=" + raw, "-p", "Outfiledm=" + dir.filePath("o.yuv"), "-p",
+                               "BmpOutfiledm=" + bmp, "-p", "Width=4", "-p", "Height=4", "-p", "bBmpEnable=0"});
+    ASSERT_EQ(0, r.exitCode) << r.out.constData();
+    EXPECT_EQ(4 * 4 * 2, Read(dir.filePath("o.yuv")).size());
+    EXPECT_EQ(QByteArray("earlier bitmap"), Read(bmp));
+}
+
+// Outputs in a folder that takes no file (a full disk, a read-only folder): the run fails and
+// the earlier outputs keep their bytes.
+TEST(MiniIspDemo, AFolderThatTakesNoOutputFailsTheRunAndKeepsTheEarlierFiles)
+{
+    QTemporaryDir input;
+    const QString raw = input.filePath("in.raw");
+    ASSERT_TRUE(Write(raw, BayerFrame(4, 4)));
+    const QByteArray frames("earlier frame file"), bitmap("earlier bitmap");
+    for (const FolderWithoutRoom &kind : FoldersWithoutRoom()) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<SeededFolder> folder = kind.make();
+        ASSERT_TRUE(folder->IsValid());
+        const QString yuv = folder->Place(QStringLiteral("o.yuv"), frames);
+        const QString bmp = folder->Place(QStringLiteral("o.bmp"), bitmap);
+        ASSERT_TRUE(folder->Lock());
+        const DemoRun r = RunDemo({"-p", "InFile=" + raw, "-p", "Outfiledm=" + yuv, "-p", "BmpOutfiledm=" + bmp, "-p",
+                                   "Width=4", "-p", "Height=4", "-p", "bBmpEnable=1"});
+        EXPECT_NE(0, r.exitCode) << r.out.constData();
+        EXPECT_EQ(frames, folder->Read(QStringLiteral("o.yuv")));
+        EXPECT_EQ(bitmap, folder->Read(QStringLiteral("o.bmp")));
+        EXPECT_EQ(QStringList({"o.bmp", "o.yuv"}), folder->Entries());
+    }
 }
 
 // A run that fails after opening its outputs leaves the files of an earlier run as they were.

@@ -141,8 +141,9 @@ TEST(CcmBridge, HandsOutTheOperationsThatNeedNoInterpreter)
     bridge->ccm_point2lab(lab, picked, corner);
     EXPECT_NEAR(picked[1], 0.05, 1e-12);
     EXPECT_NEAR(picked[2], -0.05, 1e-12);
-    EXPECT_EQ(bridge->ccm_lab2img(lab, "sRGB"), "lab_result.bmp");
-    EXPECT_TRUE(QFile::exists(folder.FilePath(QStringLiteral("lab_result.bmp"))));
+    const std::string written = bridge->ccm_lab2img(lab, "sRGB");
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(QFile::exists(folder.FilePath(QString::fromStdString(written))));
 }
 
 // Run in a child process by the test below; skipped otherwise.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,6 @@ const QString kNoImage = QStringLiteral("no Lab image was written.");
 const QString kPointRefused = QStringLiteral(
     "the picked point was refused: it lies outside the Lab image, or the patch's Lab lies outside L* 0 to 100 "
     "and a*, b* -500 to 500.");
-const char kLabImageName[] = "lab_result.bmp";
 constexpr double kSmallestPatchMean = 0.000001;
 constexpr double kDarkPatchMean = 0.001;
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
@@ -178,25 +178,21 @@ int CCMMatlab::ManualAdjust()
     return 0;
 }
 
-QString CCMMatlab::LabImagePath()
+bool CCMMatlab::LabToImage(int patch, QString &imagePath)
 {
-    return QDir::current().absoluteFilePath(QLatin1String(kLabImageName));
-}
-
-bool CCMMatlab::LabToImage(int patch)
-{
+    imagePath.clear();
     if (!CheckLibrary(kLabToImagePrefix) || !CheckPatch(kLabToImagePrefix, patch))
         return false;
-    // A file of an earlier run must not pass for this patch's image.
-    const QString path = LabImagePath();
-    QFile::remove(path);
     const CCMCalibParam &p = Param();
     const std::string written =
         CCMCalibrate::GetInstance()->ccm_lab2img(p.refLab[patch], p.bt2020 != 0 ? std::string("2020") : std::string("sRGB"));
-    if (written.empty() || !QFile::exists(path)) {
+    // The library names the file of this call, relative to the working directory.
+    const QString path = written.empty() ? QString() : QDir::current().absoluteFilePath(QFile::decodeName(written.c_str()));
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         m_errorText = kLabToImagePrefix + kNoImage;
         return false;
     }
+    imagePath = path;
     return true;
 }
 

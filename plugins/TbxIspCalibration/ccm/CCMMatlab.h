@@ -30,16 +30,15 @@ public:
     // The adjustment itself: 0, or -1 with the error text and the matrix as it was when the
     // library is not available or refuses the adjustment.
     int ManualAdjust();
-    // Renders the Lab neighbourhood image of a patch's reference into LabImagePath();
-    // false with the error text when the library is not available, the patch is not one
-    // of 0..23 or no image was written.
-    bool LabToImage(int patch);
+    // Renders the Lab neighbourhood image of a patch's reference into a file of this call's own,
+    // whose absolute path imagePath receives (the caller removes the file); false with the
+    // error text and an empty path when the library is not available, the patch is not one of
+    // 0..23 or no image was written.
+    bool LabToImage(int patch, QString &imagePath);
     // The Lab of the picked point of the patch's image replaces its reference Lab; false with
     // the error text, and the reference as it was, when the library is not available, the
     // patch is not one of 0..23 or the library refuses the point or the reference.
     bool PointToLab(int patch);
-    // Where LabToImage writes the image: "lab_result.bmp" in the working directory.
-    static QString LabImagePath();
 
     QString GetErrorInfo() const { return m_errorText; }
     QString GetErrorText() const { return m_errorText; }

@@ -453,11 +453,14 @@ void TbxCalibLabCustomizeDlg::OnStdColorItemClicked(QTableWidgetItem *item)
     CCMCalibParam &p = Param();
     p.refLab[patch][0] = CCMLabFiles::ClampLab(0, p.refLab[patch][0]);
     CCMMatlab *runner = CCMMatlab::GetInstance();
-    if (!runner->LabToImage(patch)) {
+    QString imagePath;
+    if (!runner->LabToImage(patch, imagePath)) {
         Fail(runner->GetErrorText());
         return;
     }
-    TbxCCMLabImageDlg pick(CCMMatlab::LabImagePath(), this);
+    TbxCCMLabImageDlg pick(imagePath, this);
+    // The dialog holds the loaded picture; the file belonged to this call only.
+    QFile::remove(imagePath);
     if (!TbxDialogSeam::RunModal(pick, this))
         return;
     if (!runner->PointToLab(patch)) {

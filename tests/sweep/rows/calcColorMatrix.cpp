@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -242,14 +243,20 @@ SWEEP_ROW(calcColorMatrix, "ccm_lab2img")
     row.text("colorSpace", sweep::Kind::Text, "sRGB").names({"2020", "sRGB"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const double lab[3] = {a.real("L"), a.real("a"), a.real("b")};
-        c.outputFile("lab_result.bmp", "the Lab image");
+        // Each call writes a file of its own name; a file of the old fixed name is never touched.
+        c.outputFile("lab_result.bmp", "an earlier Lab image");
         const std::string written = ccm_lab2img(lab, a.text("colorSpace"));
         if (written.empty())
             return c.refused("no file written: lab outside L* 0 to 100, a*, b* -500 to 500, or colorSpace neither "
                              "\"2020\" nor \"sRGB\"");
-        c.expect(written == "lab_result.bmp", "the file name");
-        std::ifstream image("lab_result.bmp", std::ios::binary | std::ios::ate);
-        c.expect(image && image.tellg() > 400 * 400 * 3, "a 400 x 400 picture was written");
+        c.expect(written.size() == std::string("lab_result_XXXXXX.bmp").size() && written.rfind("lab_result_", 0) == 0 &&
+                     written.compare(written.size() - 4, 4, ".bmp") == 0,
+                 "the file name");
+        {
+            std::ifstream image(written, std::ios::binary | std::ios::ate);
+            c.expect(image && image.tellg() > 400 * 400 * 3, "a 400 x 400 picture was written");
+        }
+        std::remove(written.c_str());
         return c.accepted();
     };
 }

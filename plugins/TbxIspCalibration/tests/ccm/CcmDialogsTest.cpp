@@ -393,6 +393,7 @@ TEST_F(CcmLabDialogTest, APickedPointBecomesThePatchsLabAndBusyRefuses)
 
     emit table->itemClicked(table->item(4, 3));
     EXPECT_EQ(script.labImages, 1);
+    EXPECT_FALSE(QFile::exists(work.FilePath(QStringLiteral("lab_result.bmp")))) << "the call's image is removed";
     EXPECT_EQ(Param().labPoint[0], 30);
     EXPECT_EQ(Param().labPoint[1], 20);
     // The fixture's point-to-Lab gives (L, row, column).

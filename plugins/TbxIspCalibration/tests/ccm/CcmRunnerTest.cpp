@@ -189,18 +189,21 @@ TEST_F(CcmRunnerTest, TheLabImageIsFreshAndOnlyForChartPatches)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(work.Path()));
     ccmkit::FixtureSolvers solvers(script);
-    ASSERT_TRUE(Runner()->LabToImage(4));
-    EXPECT_EQ(CCMMatlab::LabImagePath(), QDir(work.Path()).absoluteFilePath(QStringLiteral("lab_result.bmp")));
-    EXPECT_TRUE(QFile::exists(CCMMatlab::LabImagePath()));
+    QString image;
+    ASSERT_TRUE(Runner()->LabToImage(4, image));
+    // The path is the one the library names, relative to the working directory.
+    EXPECT_EQ(image, QDir(work.Path()).absoluteFilePath(QStringLiteral("lab_result.bmp")));
+    EXPECT_TRUE(QFile::exists(image));
+    ASSERT_TRUE(QFile::remove(image));
 
-    // A library that writes nothing does not leave the last patch's image in place.
+    // A name the library gives without a file is no image.
     script.writeLabImage = false;
-    EXPECT_FALSE(Runner()->LabToImage(5));
+    EXPECT_FALSE(Runner()->LabToImage(5, image));
     EXPECT_EQ(Runner()->GetErrorText(), QStringLiteral("CCM lab to image error, no Lab image was written."));
-    EXPECT_FALSE(QFile::exists(CCMMatlab::LabImagePath()));
+    EXPECT_TRUE(image.isEmpty());
 
     for (int patch : {-1, 24}) {
-        EXPECT_FALSE(Runner()->LabToImage(patch));
+        EXPECT_FALSE(Runner()->LabToImage(patch, image));
         EXPECT_FALSE(Runner()->PointToLab(patch));
         EXPECT_EQ(Runner()->GetErrorText(),
                   QStringLiteral("CCM point to lab error, the patch %1 is not one of the 24 chart patches.").arg(patch));
@@ -242,7 +245,8 @@ TEST_F(CcmRunnerTest, WithoutTheLibraryEveryOperationNamesItself)
     EXPECT_EQ(Runner()->ManualAdjust(), -1);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(Runner()->GetErrorInfo(), QStringLiteral("CCM manual adjust error, ") + missing);
-    EXPECT_FALSE(Runner()->LabToImage(0));
+    QString image;
+    EXPECT_FALSE(Runner()->LabToImage(0, image));
     EXPECT_EQ(Runner()->GetErrorInfo(), QStringLiteral("CCM lab to image error, ") + missing);
     EXPECT_FALSE(Runner()->PointToLab(0));
     EXPECT_EQ(Runner()->GetErrorInfo(), QStringLiteral("CCM point to lab error, ") + missing);

@@ -29,6 +29,6 @@ SWEEP_ROW(ReadersIspCalibration, "CCMGammaTables::ReadFile")
 SWEEP_ROW(ReadersIspCalibration, "CCMCalibManager::LoadImage")
 {
     row.reads = {"plugins/TbxIspCalibration/ccm/CCMCalibManager.cpp"};
-    row.notCalled = "reads only lab_result.bmp in the program's working folder, which the Lab image calculation writes "
-                    "for the Lab image dialog; the user names no file";
+    row.notCalled = "reads only the Lab image file that the Lab image calculation has just written for this call in "
+                    "the program's working folder, for the Lab image dialog; the user names no file";
 }
