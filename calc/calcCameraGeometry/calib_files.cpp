@@ -3,6 +3,8 @@
 #include "camera_calib_steps.h"
 #include "jpeg_codec.h"
 
+#include "atomic_file.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
@@ -123,11 +125,7 @@ bool WriteEncodedDebugImage(const EncodedDebugImage &image)
     fs::create_directories(kDebugFolder, ec);
     if (!image.encoded)
         return false;
-    FILE *file = fopen(image.name.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool complete = fwrite(image.bytes.data(), 1, image.bytes.size(), file) == image.bytes.size();
-    return fclose(file) == 0 && complete;
+    return calcfiles::write_file_atomically(image.name, std::string(image.bytes.begin(), image.bytes.end()));
 }
 
 void ReportDebugImage(const EncodedDebugImage &image, bool written)

@@ -1,18 +1,14 @@
 #include "alg_lib_internal.h"
 
+#include "atomic_file.h"
 #include "boundscheck.h"
 
 #include <stdlib.h>
 #include <string.h>
-#include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <memory>
-#include <new>
 
 using namespace alglib;
 
@@ -24,36 +20,11 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kColourEntries = 256;
 constexpr uint32_t kMaxImageBytes = 8191;
 
-/* Room for ".<pid>.<n>.tmp" after the target's path. */
-constexpr size_t kTempSuffixRoom = 48;
-constexpr int kTempAttempts = 16;
-
 /* The pixel depths a BMP file has. */
 bool IsBitmapBitCount(uint32_t biBitCount)
 {
     return biBitCount == 1 || biBitCount == 4 || biBitCount == 8 || biBitCount == 16 || biBitCount == 24
         || biBitCount == 32;
-}
-
-/* A new file beside the target, created with the permissions a new file gets, or -1. */
-int CreateTempBeside(const char *pszPath, char *tempPath, size_t tempSize)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        if (snprintf(tempPath, tempSize, "%s.%ld.%u.tmp", pszPath, static_cast<long>(getpid()), counter++) < 0)
-            return -1;
-        const int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-/* The temporary file takes the permissions of the target it replaces. */
-bool KeepMode(const char *tempPath, const char *targetPath)
-{
-    struct stat target;
-    return stat(targetPath, &target) != 0 || chmod(tempPath, target.st_mode & 07777) == 0;
 }
 
 /* Row pitch for a width of at most 16384 pixels. Pixels of less than a byte (1 and 4 bits) are
@@ -503,34 +474,16 @@ int32_t ALG_LIB_BMP_SaveToPath(const algBITMAP_S *pstBitmap, const char *pszPath
     }
     /* The bitmap goes to a temporary file beside the target, which replaces the target only
      * when it is wholly written: a full disk leaves the old file as it was. */
-    const size_t tempSize = strlen(pszPath) + kTempSuffixRoom;
-    std::unique_ptr<char[]> tempPath(new (std::nothrow) char[tempSize]);
-    if (!tempPath) {
-        ALG_MSG("Out of memory");
-        return -1;
-    }
-    const int fd = CreateTempBeside(pszPath, tempPath.get(), tempSize);
-    FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (fp == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-            unlink(tempPath.get());
-        }
+    calcfiles::AtomicFile file;
+    if (!file.open(pszPath)) {
         ALG_MSG_PATH("Failed to open file", pszPath);
         return -1;
     }
-    int32_t s32Ret = ALG_LIB_BMP_Save(pstBitmap, fp);
-    if (s32Ret == 0 && (fflush(fp) != 0 || fsync(fileno(fp)) != 0))
-        s32Ret = -1;
-    if (fclose(fp) != 0)
-        s32Ret = -1;
-    if (s32Ret == 0)
-        s32Ret = KeepMode(tempPath.get(), pszPath) && rename(tempPath.get(), pszPath) == 0 ? 0 : -1;
-    if (s32Ret != 0) {
-        unlink(tempPath.get());
+    if (ALG_LIB_BMP_Save(pstBitmap, file.stream()) != 0 || !file.commit()) {
         ALG_MSG_PATH("Failed to save file", pszPath);
+        return -1;
     }
-    return s32Ret;
+    return 0;
 }
 
 int32_t ALG_LIB_BMP_GetWidth(const algBITMAP_S *pstBitmap)

@@ -44,7 +44,7 @@ tb_add_gtest(calcPanoCalibOutputsTest
     tests/outputs/OsdStripTest.cpp
     tests/outputs/QaReportsTest.cpp
     tests/outputs/ResultCodesTest.cpp
-  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting tunebench_rigrender)
+  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting tunebench_rigrender tb_full_disk)
 target_include_directories(calcPanoCalibOutputsTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/interface)
 target_compile_definitions(calcPanoCalibOutputsTest PRIVATE PANO_CALIB_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/outputs/golden")
 

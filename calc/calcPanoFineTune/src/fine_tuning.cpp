@@ -3,6 +3,8 @@
 #include "feature_match.h"
 #include "pair_stitcher.h"
 
+#include "atomic_file.h"
+#include "atomic_image.h"
 #include "boundscheck.h"
 
 #include <opencv2/features2d.hpp>
@@ -28,28 +30,22 @@ constexpr std::uint32_t kMaxCameras = AVS_FINE_TUNING_CAMERAS;
 constexpr int kConfigError = 5;
 constexpr int kPairStitchOffset = 7;
 
-struct file_closer {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
-// Writes every camera's LUT to the file of the pattern: -1 when a name cannot be formatted or
-// a write fails; a file that cannot be opened is reported and skipped.
+// Writes every camera's LUT, whole or not at all, to the file of the pattern: -1 when a name
+// cannot be formatted or a write fails; a file that cannot be created is reported and skipped.
 int write_lut_files(const char *pattern, const std::vector<std::vector<std::uint8_t>> &luts)
 {
     for (std::size_t c = 0; c < luts.size(); ++c) {
         char name[kFileNameSize] = {};
         if (snprintf_s(name, sizeof name, sizeof name - 1, pattern, int(c)) < 0)
             return -1;
-        std::unique_ptr<std::FILE, file_closer> file(std::fopen(name, "wb"));
-        if (!file) {
+        calcfiles::AtomicFile file;
+        if (!file.open(name)) {
             std::cout << "can't open " << name << std::endl;
             continue;
         }
         const std::vector<std::uint8_t> &lut = luts[c];
-        const bool written = lut.size() == AVS_LUT_BUFFER_BYTES &&
-                             std::fwrite(lut.data(), 1, lut.size(), file.get()) == lut.size() &&
-                             std::fflush(file.get()) == 0;
-        if (std::fclose(file.release()) != 0 || !written) {
+        const bool written = lut.size() == AVS_LUT_BUFFER_BYTES && file.write(std::string(lut.begin(), lut.end()));
+        if (!written || !file.commit()) {
             std::cout << "fwrite file error!" << std::endl;
             return -1;
         }
@@ -68,11 +64,8 @@ int generate_luts(const avs_lut_input &input, void *const *buffers)
 // Saves an image, quietly failing.
 void save_image(const char *name, const cv::Mat &image)
 {
-    try {
-        if (!image.empty())
-            cv::imwrite(name, image);
-    } catch (const cv::Exception &) {
-    }
+    if (!image.empty())
+        calcfiles::write_image_atomically(name, image);
 }
 
 // The image cropped to the canvas and then to its content, when it has content.

@@ -6,6 +6,7 @@
 #include "mesh_word.h"
 #include "model_files.h"
 #include "projection_setup.h"
+#include "atomic_image.h"
 #include "regular_file.h"
 
 #include "boundscheck.h"
@@ -273,13 +274,8 @@ private:
     {
         cv::Mat image;
         bool written = false;
-        if (frame_to_bgr(*output_, image) == model_status::ok) {
-            try {
-                written = cv::imwrite(io_.pcOutFile, image);
-            } catch (const cv::Exception &) {
-                written = false;
-            }
-        }
+        if (frame_to_bgr(*output_, image) == model_status::ok)
+            written = calcfiles::write_image_atomically(io_.pcOutFile, image);
         if (!written) {
             std::printf("Error writing output image %s\n", io_.pcOutFile);
             return AVS_STITCH_OUTPUT_ERROR;

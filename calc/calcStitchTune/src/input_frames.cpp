@@ -1,5 +1,6 @@
 #include "input_frames.h"
 
+#include "atomic_image.h"
 #include "file_paths.h"
 #include "last_error.h"
 #include "regular_file.h"
@@ -173,11 +174,7 @@ bool write_frame_image(const yuv_frame &frame, const std::string &path)
 {
     cv::Mat image;
     yuv_frame_to_bgr(frame, image);
-    try {
-        return cv::imwrite(calcfiles::native_path(path), image);
-    } catch (const cv::Exception &) {
-        return false;
-    }
+    return calcfiles::write_image_atomically(path, image);
 }
 
 } // namespace stitchtune

@@ -1,6 +1,7 @@
 #include "model_files.h"
 
 #include "boundscheck.h"
+#include "atomic_image.h"
 #include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -185,11 +186,8 @@ void debug_dump(std::uint32_t flags, const stitch_debug_table *table, int camera
         char name[kNameSize];
         if (format_name(name, kTransformDumpName, c) < 0)
             continue;
-        try {
-            cv::imwrite(name, image);
-        } catch (const cv::Exception &) {
-            // A folder that cannot take the file: the dump is skipped.
-        }
+        // A folder that cannot take the file: the dump is skipped.
+        calcfiles::write_image_atomically(name, image);
     }
 }
 

@@ -31,10 +31,11 @@ int set_calibration_job(const char *config_path, QaMeasures &qa, std::int32_t *m
         return map_result_code(read);
     drop_sets_without_frames(sets);
     qa = QaMeasures();
-    const int status = set_calibration(paths.input_filename, paths.output_filename, paths.base_directory, cameras, sets,
-                                       qa, prepared.crop_origins);
-    if (status == 0)
-        write_qa_reports(paths.output_filename.c_str(), cameras.back().lens, qa, cameras.size());
+    int status = set_calibration(paths.input_filename, paths.output_filename, paths.base_directory, cameras, sets, qa,
+                                 prepared.crop_origins);
+    // A QA report that was not written fails the calibration as an output that cannot be created.
+    if (status == 0 && !write_qa_reports(paths.output_filename.c_str(), cameras.back().lens, qa, cameras.size()))
+        status = panocalib::kOutputNotCreated;
     return map_result_code(status);
 }
 

@@ -144,8 +144,10 @@ int32_t voz_izu_dirazezavur(const avs_calibration_param *param, const char *inpu
         result->matched_point_count = double(qa.matched_point_count);
         if (status != 0)
             return panocalib::map_result_code(status);
-        panocalib::write_production_report(qa, param->camera_count);
-        return 0;
+        // A QA report that was not written fails the calibration as an output that cannot be created.
+        return panocalib::write_production_report(qa, param->camera_count)
+                   ? 0
+                   : panocalib::map_result_code(panocalib::kOutputNotCreated);
     });
 }
 

@@ -279,7 +279,7 @@ std::string qa_measures_text(const QaMeasures &qa, const QaRatios &ratios, std::
     return out.str();
 }
 
-void write_qa_reports(const char *prefix, int lens_type, QaMeasures &qa, std::size_t camera_count)
+bool write_qa_reports(const char *prefix, int lens_type, QaMeasures &qa, std::size_t camera_count)
 {
     const DistanceHistogramSettings settings = DistanceHistogramSettings::for_lens(lens_type);
     QaRatios ratios = distance_histograms(qa, settings);
@@ -288,14 +288,18 @@ void write_qa_reports(const char *prefix, int lens_type, QaMeasures &qa, std::si
     char path[kPathBuffer];
     const char *name = prefix != nullptr ? prefix : "";
     if (!formatted_path(path, name, "_distance.csv"))
-        return;
+        return false;
     if (!calcfiles::write_file_atomically(path, distance_table_text(qa, ratios))) {
         std::cout << "Can not open distance file : " << path << "\n\n";
-        return;
+        return false;
     }
     if (!formatted_path(path, name, "_QA_Measures.txt"))
-        return;
-    calcfiles::write_file_atomically(path, qa_measures_text(qa, ratios, camera_count));
+        return false;
+    if (!calcfiles::write_file_atomically(path, qa_measures_text(qa, ratios, camera_count))) {
+        std::cout << "Can not write the QA file : " << path << "\n\n";
+        return false;
+    }
+    return true;
 }
 
 std::string production_report_text(const ProdQaMeasures &qa, std::size_t camera_count)
@@ -329,12 +333,16 @@ std::string production_report_text(const ProdQaMeasures &qa, std::size_t camera_
     return out.str();
 }
 
-void write_production_report(const ProdQaMeasures &qa, std::size_t camera_count)
+bool write_production_report(const ProdQaMeasures &qa, std::size_t camera_count)
 {
     char path[kProductionPathBuffer];
     if (sprintf_s(path, sizeof(path), "%s", kProductionReport) < 0)
-        return;
-    calcfiles::write_file_atomically(path, production_report_text(qa, camera_count));
+        return false;
+    if (!calcfiles::write_file_atomically(path, production_report_text(qa, camera_count))) {
+        std::cout << "Can not write the QA file : " << path << "\n\n";
+        return false;
+    }
+    return true;
 }
 
 void print_production_totals(const ProdQaMeasures &qa, std::ostream &out)

@@ -40,15 +40,16 @@ QaRatios distance_histograms(const QaMeasures &qa, const DistanceHistogramSettin
 void compute_dist_ratios(QaRatios &ratios, QaMeasures &qa, const DistanceHistogramSettings &settings);
 
 // Stores the ratio fields of qa, then writes "<prefix>_distance.csv" and, when that was
-// written, "<prefix>_QA_Measures.txt". Failures print a line (none for the QA text) and
-// change nothing else.
-void write_qa_reports(const char *prefix, int lens_type, QaMeasures &qa, std::size_t camera_count);
+// written, "<prefix>_QA_Measures.txt", each whole or not at all. False when a file was not
+// written (a line is printed for each).
+bool write_qa_reports(const char *prefix, int lens_type, QaMeasures &qa, std::size_t camera_count);
 // The texts of the two files.
 std::string distance_table_text(const QaMeasures &qa, const QaRatios &ratios);
 std::string qa_measures_text(const QaMeasures &qa, const QaRatios &ratios, std::size_t camera_count);
 
-// Writes ".\tmp\Prod_QA_Measures.txt" below the working folder; a failure is not reported.
-void write_production_report(const ProdQaMeasures &qa, std::size_t camera_count);
+// Writes ".\tmp\Prod_QA_Measures.txt" below the working folder, whole or not at all; false
+// (with a line printed) when it was not written.
+bool write_production_report(const ProdQaMeasures &qa, std::size_t camera_count);
 std::string production_report_text(const ProdQaMeasures &qa, std::size_t camera_count);
 
 // The production totals, one line each, in out's number format.

@@ -10,6 +10,9 @@
 
 namespace panocalib {
 
+// The internal status of an output file that cannot be created (or written whole).
+constexpr int kOutputNotCreated = 4;
+
 // Statuses 0..7 to 0, 1, -1, 2, 3, 4, 5, 6; any other status to -1.
 int map_result_code(int status);
 // 1..8 unchanged, anything else 0.

@@ -3,6 +3,7 @@
 #include "interface/chessboard.h"
 #include "interface/image_input.h"
 
+#include "atomic_image.h"
 #include "file_paths.h"
 
 #include <opencv2/calib3d.hpp>
@@ -31,10 +32,7 @@ constexpr double kPixelsPerWorker = 3.0e6;
 // Debug images are written where the folder exists; a failed write is not an error.
 void write_debug_image(const std::string &name, const cv::Mat &image)
 {
-    try {
-        cv::imwrite(calcfiles::native_path(name), image);
-    } catch (const cv::Exception &) {
-    }
+    calcfiles::write_image_atomically(name, image);
 }
 
 // One camera image of a frame, read and waiting for its board search.

@@ -2,6 +2,7 @@
 
 #include "pipelines/preparation_texts.h"
 
+#include "atomic_image.h"
 #include "file_paths.h"
 #include "interface/image_input.h"
 #include "regular_file.h"
@@ -491,11 +492,7 @@ cv::Mat read_colour(const std::string &path)
 
 bool write_image(const std::string &path, const cv::Mat &image)
 {
-    try {
-        return cv::imwrite(calcfiles::native_path(path), image);
-    } catch (const cv::Exception &) {
-        return false;
-    }
+    return calcfiles::write_image_atomically(path, image);
 }
 
 bool crop_chessboards_by_mask(const std::vector<MaskRect> &mask_rects, const std::string &base_directory,

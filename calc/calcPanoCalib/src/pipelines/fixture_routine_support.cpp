@@ -4,6 +4,7 @@
 #include "model/rotations.h"
 #include "pipelines/reprojection_report.h"
 
+#include "atomic_image.h"
 #include "file_paths.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -15,10 +16,7 @@ namespace panocalib {
 
 void write_debug_image(const std::string &path, const cv::Mat &image)
 {
-    try {
-        cv::imwrite(path, image);
-    } catch (...) {
-    }
+    calcfiles::write_image_atomically(path, image);
 }
 
 std::string tmp_path(const std::string &name)

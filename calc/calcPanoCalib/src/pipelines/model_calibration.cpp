@@ -122,9 +122,10 @@ int model_calibration_job(const char *config_path, QaMeasures &qa)
         return map_result_code(read);
     drop_sets_without_frames(sets);
     qa = QaMeasures();
-    const int result = model_calibration(paths.output_filename, paths.base_directory, cameras, sets, qa, false);
-    if (result == 0)
-        write_qa_reports(paths.output_filename.c_str(), cameras.back().lens, qa, cameras.size());
+    int result = model_calibration(paths.output_filename, paths.base_directory, cameras, sets, qa, false);
+    // A QA report that was not written fails the calibration as an output that cannot be created.
+    if (result == 0 && !write_qa_reports(paths.output_filename.c_str(), cameras.back().lens, qa, cameras.size()))
+        result = kOutputNotCreated;
     return map_result_code(result);
 }
 

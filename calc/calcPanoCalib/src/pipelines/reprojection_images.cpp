@@ -2,6 +2,7 @@
 
 #include "model/projection.h"
 
+#include "atomic_image.h"
 #include "file_paths.h"
 #include "interface/image_input.h"
 
@@ -98,12 +99,8 @@ void write_images(const RigParameters &seed_parameters, const std::vector<Calibr
                           << ": its image could not be read." << std::endl;
                 continue;
             }
-            try {
-                if (!cv::imwrite(calcfiles::native_path(path), images[k]))
-                    std::cout << "Couldn't write: " << path << std::endl;
-            } catch (const cv::Exception &) {
+            if (!calcfiles::write_image_atomically(path, images[k]))
                 std::cout << "Couldn't write: " << path << std::endl;
-            }
         }
     }
 }

@@ -2,10 +2,16 @@
 
 #include "interface/qa_reports.h"
 
+#include "SeededFolder.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -152,7 +158,9 @@ TEST(QaReports, ModelReportFiles)
     TestFolder folder;
     const std::string prefix = folder.file("rig");
     panocalib::QaMeasures qa = two_sets();
-    const std::string console = panotest::console_of([&] { panocalib::write_qa_reports(prefix.c_str(), 0, qa, 2); });
+    bool written = false;
+    const std::string console = panotest::console_of([&] { written = panocalib::write_qa_reports(prefix.c_str(), 0, qa, 2); });
+    EXPECT_TRUE(written);
     EXPECT_EQ(console, "");
     EXPECT_EQ(panotest::read_bytes(prefix + "_distance.csv"), golden("two_sets_distance.csv"));
     EXPECT_EQ(panotest::read_bytes(prefix + "_QA_Measures.txt"), golden("two_sets_QA_Measures.txt"));
@@ -175,21 +183,59 @@ TEST(QaReports, PrefixesTooLongForThePathBuffer)
     // text's 16 characters do not.
     const std::string table_only = prefix_of_length(1008);
     panocalib::QaMeasures qa = two_sets();
-    std::string console = panotest::console_of([&] { panocalib::write_qa_reports(table_only.c_str(), 0, qa, 2); });
+    bool written = true;
+    std::string console = panotest::console_of([&] { written = panocalib::write_qa_reports(table_only.c_str(), 0, qa, 2); });
+    EXPECT_FALSE(written);
     EXPECT_EQ(console, "Error : file path error, \n");
     EXPECT_EQ(panotest::read_bytes(table_only + "_distance.csv"), golden("two_sets_distance.csv"));
     EXPECT_FALSE(std::filesystem::exists(table_only + "_QA_Measures.txt"));
 
     const std::string neither = prefix_of_length(1011);
     qa = two_sets();
-    console = panotest::console_of([&] { panocalib::write_qa_reports(neither.c_str(), 0, qa, 2); });
+    written = true;
+    console = panotest::console_of([&] { written = panocalib::write_qa_reports(neither.c_str(), 0, qa, 2); });
+    EXPECT_FALSE(written);
     EXPECT_EQ(console, "Error : file path error, \n");
     EXPECT_FALSE(std::filesystem::exists(neither + "_distance.csv"));
     EXPECT_NEAR(qa.min_dist_ratio, 0.035, 1e-12); // stored all the same
 
     const std::string nowhere = folder.file("no/such/folder/rig");
-    console = panotest::console_of([&] { panocalib::write_qa_reports(nowhere.c_str(), 0, qa, 2); });
+    written = true;
+    console = panotest::console_of([&] { written = panocalib::write_qa_reports(nowhere.c_str(), 0, qa, 2); });
+    EXPECT_FALSE(written);
     EXPECT_EQ(console, "Can not open distance file : " + nowhere + "_distance.csv\n\n");
+}
+
+// In a folder that takes no file (a full disk, a read-only folder) the reports fail and the
+// earlier ones keep their bytes.
+TEST(QaReports, AFolderThatTakesNoReportFailsAndKeepsTheEarlierReports)
+{
+    const QByteArray table("earlier table"), text("earlier text"), production("earlier report");
+    for (const FolderWithoutRoom &kind : FoldersWithoutRoom()) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<SeededFolder> folder = kind.make();
+        ASSERT_TRUE(folder->IsValid());
+        folder->Place(QStringLiteral("rig_distance.csv"), table);
+        folder->Place(QStringLiteral("rig_QA_Measures.txt"), text);
+        QDir(folder->FilePath(QString())).mkdir(QStringLiteral("tmp"));
+        folder->Place(QStringLiteral("tmp/Prod_QA_Measures.txt"), production);
+        ASSERT_TRUE(folder->Lock());
+        panocalib::QaMeasures qa = two_sets();
+        bool written = true;
+        const std::string prefix = QFile::encodeName(folder->FilePath(QStringLiteral("rig"))).toStdString();
+        panotest::console_of([&] { written = panocalib::write_qa_reports(prefix.c_str(), 0, qa, 2); });
+        EXPECT_FALSE(written);
+        EXPECT_EQ(folder->Read(QStringLiteral("rig_distance.csv")), table);
+        EXPECT_EQ(folder->Read(QStringLiteral("rig_QA_Measures.txt")), text);
+        EXPECT_EQ(folder->Entries(), QStringList({"rig_QA_Measures.txt", "rig_distance.csv"}));
+
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(QFile::encodeName(folder->FilePath(QString())).toStdString());
+        panotest::console_of([&] { written = panocalib::write_production_report(panocalib::ProdQaMeasures(), 3); });
+        std::filesystem::current_path(previous);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(folder->Read(QStringLiteral("tmp/Prod_QA_Measures.txt")), production);
+    }
 }
 
 TEST(QaReports, ProductionReportAndTotals)
@@ -214,10 +260,13 @@ TEST(QaReports, ProductionReportAndTotals)
     TestFolder folder;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.folder());
-    panocalib::write_production_report(qa, 3); // no tmp folder: nothing written, nothing said
+    bool written = true;
+    const std::string console = panotest::console_of([&] { written = panocalib::write_production_report(qa, 3); });
+    EXPECT_FALSE(written) << "no tmp folder";
+    EXPECT_EQ(console, "Can not write the QA file : .\\tmp\\Prod_QA_Measures.txt\n\n");
     EXPECT_FALSE(std::filesystem::exists("tmp"));
     std::filesystem::create_directory("tmp");
-    panocalib::write_production_report(qa, 3);
+    EXPECT_TRUE(panocalib::write_production_report(qa, 3));
     const std::string report = panotest::read_bytes("tmp/Prod_QA_Measures.txt");
     std::filesystem::current_path(previous);
     EXPECT_EQ(report, golden("Prod_QA_Measures.txt"));
