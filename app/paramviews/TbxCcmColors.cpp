@@ -5,11 +5,10 @@
 #include "toolkit/HsvUtils.h"
 #include "toolkit/TbxImage.h"
 #include "util/PathManager.h"
+#include "util/TbxAtomicWriter.h"
 
 #include "tb_parallel.h"
 
-#include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -177,24 +176,13 @@ QString TbxCcmColors::CreateHsvBitmap(const QString &folder, const QString &name
     if (side <= 0 || side > MAX_PICTURE_SIDE)
         return QString();
     const QString path = folder + name;
-    // Written beside and renamed over the picture, so that a reader never sees it half written.
-    const QString part = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
-    const QByteArray partName = QFile::encodeName(part);
-    FILE *file = std::fopen(partName.constData(), "wb");
-    if (!file)
-        return QString();
-    TUNEBENCH::BitmapheadWriteData(side, side, file);
     const QByteArray &picture = HsPicture(side, rounding);
-    const size_t rowBytes = size_t(RowBytes(side));
-    bool written = std::ferror(file) == 0;
+    const int rowBytes = RowBytes(side);
+    QByteArray bitmap = TUNEBENCH::BitmapHeader(side, side);
+    bitmap.reserve(bitmap.size() + rowBytes * side);
     // Bitmaps are stored bottom-up.
-    for (int y = side - 1; y >= 0 && written; --y)
-        written = std::fwrite(picture.constData() + rowBytes * size_t(y), 1, rowBytes, file) == rowBytes;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(part);
-        return QString();
-    }
-    return path;
+    for (int y = side - 1; y >= 0; --y)
+        bitmap.append(picture.constData() + qsizetype(rowBytes) * y, rowBytes);
+    // Replaced as a whole, so that a reader never sees the picture half written.
+    return TbxAtomicWriter::Write(path, bitmap) ? path : QString();
 }

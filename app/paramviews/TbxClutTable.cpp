@@ -2,6 +2,7 @@
 
 #include "toolkit/ClutUtils.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxMemoryStream.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,17 +43,7 @@ int Change(double mapped, int input)
 template <typename Lut>
 bool PrintInto(int (*writer)(const Lut *, FILE *), const Lut &lut, QByteArray &text)
 {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    if (!stream)
-        return false;
-    const int result = writer(&lut, stream);
-    const bool closed = std::fclose(stream) == 0;
-    if (result == 0 && closed && buffer)
-        text = QByteArray(buffer, int(size));
-    std::free(buffer);
-    return result == 0 && closed;
+    return TbxMemoryStream::Capture([&](FILE *stream) { return writer(&lut, stream) == 0; }, text);
 }
 
 } // namespace

@@ -212,10 +212,8 @@ void CscMatrixInv(const double *m, int mCount, double *inv, int invCount)
     inv[8] = (m[0] * m[4] - m[1] * m[3]) / det;
 }
 
-void BitmapheadWriteData(int width, int height, FILE *file)
+QByteArray BitmapHeader(int width, int height)
 {
-    if (file == nullptr)
-        return;
     const quint32 imageSize = static_cast<quint32>(height) * BitmapRowBytes(static_cast<quint32>(width));
     unsigned char fileHeader[14] = {};
     fileHeader[0] = 'B';
@@ -231,8 +229,16 @@ void BitmapheadWriteData(int width, int height, FILE *file)
     PutU32(info + 20, imageSize);
     PutU32(info + 24, 3780);
     PutU32(info + 28, 3780);
-    std::fwrite(fileHeader, 1, sizeof(fileHeader), file);
-    std::fwrite(info, 1, sizeof(info), file);
+    return QByteArray(reinterpret_cast<const char *>(fileHeader), sizeof(fileHeader)) +
+           QByteArray(reinterpret_cast<const char *>(info), sizeof(info));
+}
+
+void BitmapheadWriteData(int width, int height, FILE *file)
+{
+    if (file == nullptr)
+        return;
+    const QByteArray header = BitmapHeader(width, height);
+    std::fwrite(header.constData(), 1, size_t(header.size()), file);
 }
 
 } // namespace TUNEBENCH

@@ -2,6 +2,7 @@
 
 #include "TbxCoreExport.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -29,6 +30,8 @@ TBXCORE_EXPORT double U16ToDouble(quint16 v);
 TBXCORE_EXPORT void DoubleToU16(const double *matrix, qint16 *out, int n);
 // Inverse of a row-major 3x3 matrix; nothing unless both counts exceed 8.
 TBXCORE_EXPORT void CscMatrixInv(const double *m, int mCount, double *inv, int invCount);
+// The 54 header bytes of a bottom-up 24-bit bitmap of width x height pixels.
+TBXCORE_EXPORT QByteArray BitmapHeader(int width, int height);
 TBXCORE_EXPORT void BitmapheadWriteData(int width, int height, FILE *file);
 
 } // namespace TUNEBENCH

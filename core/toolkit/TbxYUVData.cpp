@@ -10,6 +10,7 @@
 #include "toolkit/TbxImage.h"
 #include "util/PathManager.h"
 #include "util/QFileEx.h"
+#include "util/TbxAtomicWriter.h"
 
 #include <QFile>
 
@@ -890,24 +891,32 @@ QString TbxYUVData::CreateBmpFromYCbCr(const QString &fileName, YUVHead &h, OrbB
     }
 
     const QString path = PathManager::GetInstance()->GetTmpPath() + fileName;
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (file == nullptr) {
+    TbxAtomicWriter writer(path);
+    if (!writer.Open()) {
         Fail(QStringLiteral("Cannot create \"%1\".").arg(path));
         return QString();
     }
-    TUNEBENCH::BitmapheadWriteData(static_cast<int>(width), static_cast<int>(height), file);
+    const QByteArray header = TUNEBENCH::BitmapHeader(static_cast<int>(width), static_cast<int>(height));
     const quint64 rowBytes = RgbRowBytes(width);
     const quint64 blockSize = rowBytes * height;
-    std::unique_ptr<uchar[]> block(pixels && blockSize <= kMax32 ? new (std::nothrow) uchar[blockSize]() : nullptr);
-    if (!block) {
-        std::fclose(file);
+    // The whole bitmap in memory, written at once: a full disk leaves no part of it.
+    QByteArray bitmap;
+    if (pixels && blockSize <= kMax32 - quint64(header.size())) {
+        try {
+            bitmap = header + QByteArray(int(blockSize), '\0');
+        } catch (const std::bad_alloc &) {
+            bitmap.clear();
+        }
+    }
+    if (bitmap.isEmpty()) {
         Fail(pixels ? QStringLiteral("Out of memory.") : QStringLiteral("The frame has no pixels."));
         return QString();
     }
+    uchar *const block = reinterpret_cast<uchar *>(bitmap.data()) + header.size();
     for (quint64 i = 0; i < height; ++i) {
         const uchar *y = luma.data + i * width;
         const uchar *c = chroma.data + (i / 2) * width;
-        uchar *px = block.get() + (height - 1 - i) * rowBytes;
+        uchar *px = block + (height - 1 - i) * rowBytes;
         for (quint64 j = 0; j < width; ++j, px += 3) {
             const quint64 pair = j & ~quint64(1);
             const double u = y[j] - v[4];
@@ -921,9 +930,7 @@ QString TbxYUVData::CreateBmpFromYCbCr(const QString &fileName, YUVHead &h, OrbB
             px[2] = static_cast<uchar>(TbxImage::Double2RGB(first));
         }
     }
-    const bool written = std::fwrite(block.get(), 1, blockSize, file) == blockSize;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
+    if (!writer.Commit(bitmap)) {
         Fail(QStringLiteral("Writing \"%1\" failed.").arg(path));
         return QString();
     }

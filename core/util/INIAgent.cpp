@@ -66,10 +66,12 @@ void keepNewer(const QString &path, const QDateTime &before)
         file.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
 }
 
+} // namespace
+
 // QSettings edits a scratch copy of the file; the result then replaces the file through
 // the checked writer, since QSettings' own save can lose the file on a full disk
 // without a status.
-bool updateSettings(const QString &file, const std::function<void(QSettings &)> &change)
+bool INIAgent::UpdateSettings(const QString &file, const std::function<void(QSettings &)> &change)
 {
     const QString path = settingsFile(file);
     QByteArray bytes;
@@ -97,6 +99,8 @@ bool updateSettings(const QString &file, const std::function<void(QSettings &)> 
     keepNewer(path, before);
     return true;
 }
+
+namespace {
 
 // A key as QSettings takes it: its parts joined by "/", without empty ones.
 QString normalizedKey(const QString &key)
@@ -244,14 +248,14 @@ QString INIAgent::ReadIniFromQSettings(const QString &group, const QString &key,
 
 bool INIAgent::WriteIni(QString group, QString key, QString value, QString file)
 {
-    return updateSettings(file, [&](QSettings &settings) { settings.setValue(kKeyPattern.arg(group, key), value); });
+    return UpdateSettings(file, [&](QSettings &settings) { settings.setValue(kKeyPattern.arg(group, key), value); });
 }
 
 bool INIAgent::WriteGroup(QString group, std::vector<QString> keys, std::vector<QString> values, QString file)
 {
     if (keys.size() != values.size())
         return false;
-    return updateSettings(file, [&](QSettings &settings) {
+    return UpdateSettings(file, [&](QSettings &settings) {
         settings.beginGroup(group);
         for (size_t i = 0; i < keys.size(); ++i)
             settings.setValue(keys[i], values[i]);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QSettings;
@@ -27,4 +28,7 @@ public:
     // Writes nothing when keys and values differ in length.
     static bool WriteGroup(QString group, std::vector<QString> keys, std::vector<QString> values,
                            QString file);
+    // Any change to the settings of file (a codec set first, then values), made on a copy and
+    // written back as a whole: false, with the file as it was, when it cannot be read or written.
+    static bool UpdateSettings(const QString &file, const std::function<void(QSettings &)> &change);
 };

@@ -1,5 +1,9 @@
 #include "util/TbxAtomicWriter.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QSaveFile>
 
 namespace {
@@ -17,6 +21,20 @@ bool Fail(QSaveFile &file, QString *error)
 bool TbxAtomicWriter::Write(const QString &path, const QByteArray &bytes, QString *error)
 {
     return Save(path, bytes, error) == WRITTEN;
+}
+
+bool TbxAtomicWriter::WriteImage(const QString &path, const QImage &image, const char *format, QString *error)
+{
+    const QByteArray name = format ? QByteArray(format).toLower() : QFileInfo(path).suffix().toLower().toLatin1();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !QImageWriter::supportedImageFormats().contains(name) || !buffer.open(QIODevice::WriteOnly) ||
+        !image.save(&buffer, name.constData())) {
+        if (error)
+            *error = QStringLiteral("The image cannot be encoded as %1.").arg(QString::fromLatin1(name));
+        return false;
+    }
+    return Write(path, bytes, error);
 }
 
 TbxAtomicWriter::Status TbxAtomicWriter::Save(const QString &path, const QByteArray &bytes, QString *error)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QImage;
+
 #include <memory>
 
 class QSaveFile;
@@ -21,6 +23,11 @@ public:
     static Status Save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
     // error (optional) receives the device's error text on failure.
     static bool Write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // The image encoded in memory in format ("PNG", "BMP", "JPG"...; null: the one the file
+    // name's suffix names), then written as Write does; false, with the file as it was, when it
+    // cannot be encoded or written.
+    static bool WriteImage(const QString &path, const QImage &image, const char *format = nullptr,
+                           QString *error = nullptr);
 
     // In two steps, for a caller that reports a file it cannot create before it builds the
     // content: Open() creates the temporary file, Commit() writes and replaces the file.

@@ -2,14 +2,19 @@
 #include "util/INIAgent.h"
 #include "util/QTextFile.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxMemoryStream.h"
 
 #include "FullDisk.h"
 
+#include <QImage>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -26,17 +31,21 @@ class FullDiskWriteTest : public ::testing::TestWithParam<WriterCase>
 {
 };
 
+// On a full disk and in a read-only folder.
 TEST_P(FullDiskWriteTest, ReportsFailureAndKeepsTheOldFile)
 {
     const WriterCase &c = GetParam();
-    FullDisk disk;
-    ASSERT_TRUE(disk.IsValid());
-    const QString path = disk.Place(QStringLiteral("target"), c.old);
-    ASSERT_TRUE(disk.Fill());
+    for (const FolderWithoutRoom &kind : FoldersWithoutRoom()) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<SeededFolder> folder = kind.make();
+        ASSERT_TRUE(folder->IsValid());
+        const QString path = folder->Place(QStringLiteral("target"), c.old);
+        ASSERT_TRUE(folder->Lock());
 
-    EXPECT_FALSE(c.write(path));
-    EXPECT_EQ(disk.Read(QStringLiteral("target")), c.old);
-    EXPECT_EQ(disk.Entries(), QStringList{QStringLiteral("target")});
+        EXPECT_FALSE(c.write(path));
+        EXPECT_EQ(folder->Read(QStringLiteral("target")), c.old);
+        EXPECT_EQ(folder->Entries(), QStringList{QStringLiteral("target")});
+    }
 }
 
 TEST_P(FullDiskWriteTest, WritesWhenThereIsRoom)
@@ -61,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                        return INIAgent::WriteIni(QStringLiteral("Action.0"), QStringLiteral("AutoRead"),
                                                  QStringLiteral("0"), path);
                    }},
+        WriterCase{"Image", "seventeen bytes..",
+                   [](const QString &path) {
+                       QImage image(64, 48, QImage::Format_RGB888);
+                       image.fill(Qt::darkCyan);
+                       return TbxAtomicWriter::WriteImage(path, image, "PNG");
+                   }},
+        WriterCase{"PrintedText", "seventeen bytes..",
+                   [](const QString &path) {
+                       QByteArray text;
+                       return TbxMemoryStream::Capture(
+                                  [](FILE *stream) { return std::fprintf(stream, "%s\n", std::string(40, 'x').c_str()) > 0; },
+                                  text) &&
+                              TbxAtomicWriter::Write(path, text);
+                   }},
         WriterCase{"IniGroup", kOldIni,
                    [](const QString &path) {
                        return INIAgent::WriteGroup(QStringLiteral("Communication"),
@@ -68,6 +91,31 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {QStringLiteral("COM1"), QStringLiteral("115200")}, path);
                    }}),
     [](const ::testing::TestParamInfo<WriterCase> &info) { return std::string(info.param.name); });
+
+TEST(FullDiskWrite, AnImageThatCannotBeEncodedIsNotWritten)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QString path = disk.Place(QStringLiteral("old.png"), "old");
+    QString error;
+    EXPECT_FALSE(TbxAtomicWriter::WriteImage(path, QImage(), nullptr, &error));
+    EXPECT_FALSE(TbxAtomicWriter::WriteImage(disk.FilePath(QStringLiteral("picture.nosuchformat")), QImage(4, 4, QImage::Format_RGB32)));
+    EXPECT_EQ(disk.Read(QStringLiteral("old.png")), QByteArray("old"));
+    EXPECT_EQ(disk.Entries(), QStringList{QStringLiteral("old.png")});
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(TbxAtomicWriter::WriteImage(path, image)) << "the format the suffix names";
+    EXPECT_EQ(QImage(path).pixelColor(3, 3), QColor(Qt::red));
+}
+
+TEST(FullDiskWrite, APrinterThatFailsGivesNoText)
+{
+    QByteArray text("before");
+    EXPECT_FALSE(TbxMemoryStream::Capture([](FILE *stream) { return std::fputs("half", stream) < 0; }, text));
+    EXPECT_EQ(text, QByteArray("before"));
+    EXPECT_TRUE(TbxMemoryStream::Capture([](FILE *stream) { return std::fputs("whole", stream) >= 0; }, text));
+    EXPECT_EQ(text, QByteArray("whole"));
+}
 
 TEST(FullDiskWrite, IniWriteKeepsTheOtherSettings)
 {

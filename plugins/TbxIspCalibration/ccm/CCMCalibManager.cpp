@@ -322,12 +322,12 @@ QString CCMCalibManager::CorrectedTextPath(const QString &folder, const QString 
 
 bool CCMCalibManager::SaveBitmaps(const QString &folder, const QString &stamp, bool checked)
 {
-    const bool source = ImageOf(TbxCalibManager::GetInstance()->m_preview).save(SourceImagePath(folder, stamp));
+    const bool source = TbxAtomicWriter::WriteImage(SourceImagePath(folder, stamp), ImageOf(TbxCalibManager::GetInstance()->m_preview));
     if (checked && !source) {
         m_lastError = kSourceImageFailed;
         return false;
     }
-    const bool corrected = ImageOf(m_calibData.GetCorrectedBuffer()).save(CorrectedImagePath(folder, stamp));
+    const bool corrected = TbxAtomicWriter::WriteImage(CorrectedImagePath(folder, stamp), ImageOf(m_calibData.GetCorrectedBuffer()));
     if (checked && !corrected) {
         m_lastError = kCorrectedImageFailed;
         return false;

@@ -8,6 +8,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
 
 #include <tinyxml2.h>
@@ -368,7 +369,7 @@ bool CLUTCalibManager::SaveImage(const QImage &image, const QString &baseName, c
                                  const QString &failure, QString &path)
 {
     path = TempPath(baseName + QLatin1Char('.') + suffix);
-    if (image.isNull() || !image.save(path, suffix.toLatin1().constData())) {
+    if (!TbxAtomicWriter::WriteImage(path, image, suffix.toLatin1().constData())) {
         m_lastError = failure;
         return false;
     }
@@ -392,14 +393,7 @@ bool CLUTCalibManager::WriteTempRaw(QString &path)
     } else if (buffer.GetData()) {
         bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(buffer.GetData()), buffer.GetSize());
     }
-    QFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.flush()) {
-        m_lastError = kUnknownException;
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
+    if (bytes.isEmpty() || !TbxAtomicWriter::Write(path, bytes)) {
         m_lastError = kUnknownException;
         return false;
     }

@@ -14,6 +14,8 @@
 #include "model/TbxRegItem.h"
 #include "toolkit/GammaUtils.h"
 #include "util/PathManager.h"
+#include "util/TbxAtomicWriter.h"
+#include "util/TbxMemoryStream.h"
 #include "util/TbxFiniteNumber.h"
 
 #include <QDir>
@@ -134,15 +136,21 @@ bool CLUTCalibManager::ExportWith(const QString &path, bool sensorText)
         m_lastError = kUnknownError;
         return false;
     }
-    FILE *file = std::fopen(QFile::encodeName(absolute).constData(), "wb");
-    if (!file) {
+    // The text is printed into memory and replaces the file as a whole: a full disk leaves
+    // the earlier export as it was.
+    TbxAtomicWriter writer(absolute);
+    if (!writer.Open()) {
         m_lastError = kOpenForWriting;
         return false;
     }
-    const int result = PrintLut(*this, file, sensorText);
-    // A failed close (the data did not reach the disk) fails the export as well.
-    const bool closed = std::fclose(file) == 0;
-    return closed && (sensorText ? result != -1 : result == 0);
+    QByteArray text;
+    const bool printed = TbxMemoryStream::Capture(
+        [&](FILE *stream) {
+            const int result = PrintLut(*this, stream, sensorText);
+            return sensorText ? result != -1 : result == 0;
+        },
+        text);
+    return printed && writer.Commit(text);
 }
 
 bool CLUTCalibManager::ExportClutText(const QString &path)

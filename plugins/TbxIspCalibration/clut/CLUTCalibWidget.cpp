@@ -18,6 +18,7 @@
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxBoundedRead.h"
@@ -855,13 +856,10 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibExportrgb()
     QString text;
     for (const auto &row : Clut()->GetColorPairs())
         text += ClutDataFiles::RgbLineText(*row);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
-        || file.write(text.toUtf8()) < 0 || !file.flush()) {
+    if (!TbxAtomicWriter::Write(path, text.toUtf8())) {
         Critical(kParseError, QStringLiteral("Cannot save  data to the selected file!"));
         return;
     }
-    file.close();
     Inform(kInformation, QStringLiteral("The datas have been exported successfully."));
 }
 

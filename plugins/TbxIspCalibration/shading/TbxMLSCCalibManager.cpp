@@ -13,6 +13,7 @@
 #include "model/TbxRegItem.h"
 #include "names/TbxNameTables.h"
 #include "xml/TbxXmlMacroDef.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxWholeNumber.h"
 
 #include <QFile>
@@ -285,18 +286,15 @@ bool TbxMLSCCalibManager::CalibrateUnit(MLSCCalibUnit &unit, const mlsc_calib_cf
         kCalibrationFailed};
     if (!ShadingFrames::CalibrateUnit(unit, cfg.img_width, cfg.img_height, input, output, steps, m_lastError))
         return false;
-    // A working copy for inspection; nothing reads it back, so a failure is ignored.
-    QFile corrected(kCorrectedFile);
-    if (corrected.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QByteArray bytes;
-        bytes.reserve(int(output.size() * 2));
-        for (quint16 sample : output) {
-            bytes.append(char(sample & 0xFF));
-            bytes.append(char(sample >> 8));
-        }
-        corrected.write(bytes);
-        corrected.close();
+    // A working copy for inspection, whole or not at all; nothing reads it back, so a failure
+    // is ignored.
+    QByteArray bytes;
+    bytes.reserve(int(output.size() * 2));
+    for (quint16 sample : output) {
+        bytes.append(char(sample & 0xFF));
+        bytes.append(char(sample >> 8));
     }
+    TbxAtomicWriter::Write(kCorrectedFile, bytes);
     return true;
 }
 

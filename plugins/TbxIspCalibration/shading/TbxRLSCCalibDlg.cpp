@@ -7,6 +7,7 @@
 #include "shading/ShadingUnitData.h"
 
 #include "comm/CommRequest.h"
+#include "util/TbxAtomicWriter.h"
 #include "widgets/ImageViewer.h"
 
 #include <QCheckBox>
@@ -255,7 +256,7 @@ void TbxRLSCCalibDlg::ShowCurrentUnit()
         return;
     }
     if (unit && unit->IsCalibrated())
-        m_inputImage.save(QStringLiteral("rlsc_calied.png"), "PNG");
+        TbxAtomicWriter::WriteImage(QStringLiteral("rlsc_calied.png"), m_inputImage, "PNG");
 }
 
 void TbxRLSCCalibDlg::SelectRow(int row)

@@ -11,6 +11,8 @@
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
 #include "util/PathManager.h"
+#include "util/TbxAtomicWriter.h"
+#include "util/TbxMemoryStream.h"
 
 #include "alg_lib.h"
 
@@ -398,21 +400,17 @@ CACCalibManager::RunOutput CACCalibManager::Calibrate(const RunInput &input)
 {
     RunOutput output;
     // The first frame into the input file, then read back by the calculation's reader.
-    {
-        QFile file(input.inputPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(input.samples) != input.samples.size() || !file.flush()) {
-            output.error = WriteTempText;
-            return output;
-        }
+    if (!TbxAtomicWriter::Write(input.inputPath, input.samples)) {
+        output.error = WriteTempText;
+        return output;
     }
     File in = Open(input.inputPath, "rb");
     if (!in) {
         output.error = OpenTempText;
         return output;
     }
-    File out = Open(input.outputPath, "wb");
-    if (!out) {
+    TbxAtomicWriter out(input.outputPath);
+    if (!out.Open()) {
         output.error = OpenOutputText;
         return output;
     }
@@ -455,10 +453,11 @@ CACCalibManager::RunOutput CACCalibManager::Calibrate(const RunInput &input)
     saved = saved && ALG_LIB_BMP_Create(&buffers.bitmap, width, uint32_t(height)) == 0;
     buffers.bitmapMade = saved;
     saved = saved && ALG_LIB_BMP_DumpFromFrame(&buffers.bitmap, &buffers.picture) == 0;
-    saved = saved && ALG_LIB_BMP_Save(&buffers.bitmap, out.get()) == 0;
-    saved = saved && fflush(out.get()) == 0;
+    QByteArray bitmap;
+    saved = saved && TbxMemoryStream::Capture([&](FILE *stream) { return ALG_LIB_BMP_Save(&buffers.bitmap, stream) == 0; },
+                                              bitmap);
+    saved = saved && out.Commit(bitmap);
     in.reset();
-    out.reset();
     output.image = std::make_shared<QImage>();
     if (!saved || !output.image->load(input.outputPath))
         output.error = OutputImageText;

@@ -9,6 +9,7 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "pano_calib.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
@@ -374,7 +375,7 @@ bool TbxStitchConversionManager::PrepareMasks(const QString &prefix)
         painter.setBrush(Qt::white);
         painter.drawRect(0, 0, int(route->GetWidth()), int(route->GetHeight()));
         painter.end();
-        if (!full.save(target)) {
+        if (!TbxAtomicWriter::WriteImage(target, full)) {
             SetLastError(QStringLiteral("Error occurred when CopyFile"));
             return false;
         }

@@ -4,12 +4,14 @@
 #include "comm/Communicator.h"
 #include "util/PathManager.h"
 #include "util/QFileEx.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QStringList>
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -58,12 +60,8 @@ bool PackageHoldsFrame(const TbxYUVData::YUVHead &h, quint64 packageBytes)
 
 bool WriteWhole(const QString &path, const std::vector<uchar> &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const qint64 n = qint64(bytes.size());
-    return file.write(reinterpret_cast<const char *>(bytes.data()), n) == n && file.flush() &&
-           file.error() == QFileDevice::NoError;
+    return bytes.size() <= size_t(std::numeric_limits<int>::max()) &&
+           TbxAtomicWriter::Write(path, QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
 }
 
 } // namespace

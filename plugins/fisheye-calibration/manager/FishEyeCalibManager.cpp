@@ -10,11 +10,13 @@
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
 #include "util/PathManager.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/QFileEx.h"
 #include "util/TbxLogger.h"
 #include "xml/TbxXmlMacroDef.h"
 #include "util/TbxWholeNumber.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QPainter>
 #include <QtConcurrent>
@@ -152,10 +154,12 @@ bool FishEyeCalibManager::ConvertYuvToImage(int width, int height, const QString
     const cv::Mat yuv(height * 3 / 2, width, CV_8UC1, buffer.data());
     cv::Mat bgr;
     cv::cvtColor(yuv, bgr, cv::COLOR_YUV2BGR_NV21);
+    // Encoded in memory and written whole; a file that was not written shows when it is loaded.
+    std::vector<uchar> encoded;
     try {
-        cv::imwrite(QFile::encodeName(imagePath).toStdString(), bgr);
+        if (cv::imencode("." + QFileInfo(imagePath).suffix().toStdString(), bgr, encoded))
+            TbxAtomicWriter::Write(imagePath, QByteArray(reinterpret_cast<const char *>(encoded.data()), int(encoded.size())));
     } catch (const cv::Exception &) {
-        // A file that was not written shows when it is loaded.
     }
     return true;
 }

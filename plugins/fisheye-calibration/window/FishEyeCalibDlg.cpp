@@ -8,6 +8,7 @@
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
@@ -266,7 +267,7 @@ void FishEyeCalibDlg::OnClickSaveImg()
 {
     const QString name = QStringLiteral("FishEye_%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     const QString path = AskFile(nullptr, TbxDialogSeam::SaveFileName, QStringLiteral("save"), name, tr("Images (*.jpg *.bmp)"));
-    if (!path.isEmpty() && !FishEyeCalibManager::GetInstance()->outputImage.save(path))
+    if (!path.isEmpty() && !TbxAtomicWriter::WriteImage(path, FishEyeCalibManager::GetInstance()->outputImage))
         ShowError(QStringLiteral("Failed to save output image."));
 }
 
@@ -274,7 +275,7 @@ void FishEyeCalibDlg::OnClickSaveMaskImage()
 {
     const QString path = AskFile(nullptr, TbxDialogSeam::SaveFileName, QStringLiteral("save"),
                                  QStringLiteral("camera_mask_0.png"), QStringLiteral("PNG Files (*.png)"));
-    if (!path.isEmpty() && !FishEyeCalibManager::GetInstance()->maskImage.save(path))
+    if (!path.isEmpty() && !TbxAtomicWriter::WriteImage(path, FishEyeCalibManager::GetInstance()->maskImage))
         ShowError(QStringLiteral("Failed to save mask image."));
 }
 

@@ -6,6 +6,7 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "util/QFileEx.h"
+#include "util/TbxAtomicWriter.h"
 
 #include <QFile>
 #include <QImage>
@@ -63,11 +64,8 @@ bool Allocate(std::vector<unsigned char> &buffer, quint64 n)
 
 bool WriteWhole(const QString &path, const unsigned char *bytes, unsigned size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(reinterpret_cast<const char *>(bytes), qint64(size)) == qint64(size) && file.flush();
-    return written && file.error() == QFileDevice::NoError;
+    return size <= unsigned(std::numeric_limits<int>::max()) &&
+           TbxAtomicWriter::Write(path, QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(size)));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "model/TbxRegItem.h"
 #include "toolkit/TbxYUVData.h"
 #include "util/PathManager.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
 #include "util/TbxWholeNumber.h"
 
@@ -305,15 +306,9 @@ bool Tbx3AAnalyzeManager::LoadJpegImage(const uchar *data, quint32 size)
         return false;
     }
     const QString path = TempJpegPath();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_lastError = QStringLiteral("Cannot create file : %1.").arg(path);
-        return false;
-    }
-    const qint64 length = qint64(size) - JPEG_HEAD_SIZE;
-    const bool written = file.write(reinterpret_cast<const char *>(data + JPEG_HEAD_SIZE), length) == length && file.flush();
-    file.close();
-    if (!written) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data + JPEG_HEAD_SIZE),
+                                                       int(size - JPEG_HEAD_SIZE));
+    if (!TbxAtomicWriter::Write(path, bytes)) {
         m_lastError = QStringLiteral("Cannot create file : %1.").arg(path);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "util/INIAgent.h"
 #include "util/QFileEx.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxBoundedRead.h"
 
@@ -117,18 +118,17 @@ TbxDpuDataSet DpuDataSetStore::Describe(const QString &folder, const QString &st
 
 bool DpuDataSetStore::WriteIni(const QString &path, const TbxDpuDataSet &set)
 {
-    {
-        QSettings ini(path, QSettings::IniFormat);
+    // Written on a copy and replaced as a whole: a full disk leaves an earlier file as it was.
+    const bool updated = INIAgent::UpdateSettings(path, [&](QSettings &ini) {
         ini.setIniCodec(CODEC);
         for (int i = 0; i < 4; ++i)
             ini.setValue(QLatin1String(SIZE_KEYS[i]), *SizeField(set, i));
         for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
             ini.setValue(PathKey(slot), set.Path(slot));
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return false;
-    }
-    // The settings writer can report success on a full disk: what reached the file decides.
+    });
+    if (!updated)
+        return false;
+    // What reached the file decides.
     TbxDpuDataSet written;
     QString error;
     return QFileInfo::exists(path) && ReadIni(path, written, error) && SameSet(written, set);
@@ -243,11 +243,8 @@ bool DpuDataSetStore::WriteYuvFrame(const QString &path, const TbxYUVData::YUVHe
 
 bool DpuDataSetStore::WriteBinFrame(const QString &path, const uchar *data, quint32 count)
 {
-    QFileEx file;
-    if (!file.Open(path, quint32(QIODevice::WriteOnly | QIODevice::Truncate)))
-        return false;
-    const bool written = file.Write(data, count) == qint64(count);
-    return FlushAndClose(file) && written;
+    return count <= quint32(std::numeric_limits<int>::max()) &&
+           TbxAtomicWriter::Write(path, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(count)));
 }
 
 bool DpuDataSetStore::ReadFrame(const QString &path, quint64 count, OrbBuffer<uchar> &out, QString *reason)

@@ -1,8 +1,11 @@
 #include "frames/TbxYuvFrameHelper.h"
 
+#include "util/TbxAtomicWriter.h"
+
 #include <QFile>
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -111,9 +114,10 @@ bool TbxYuvFrameHelper::UpdateImage(int slot)
         return Fail("Allock memory for RGB buffer failed, please try again.");
     }
 
-    QFile dump(ReadDataFileName());
-    if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        dump.write(reinterpret_cast<const char *>(m_frame.data), qint64(m_frame.count));
+    // A copy of the frame for inspection, whole or not at all; nothing reads it back.
+    if (m_frame.count <= quint64(std::numeric_limits<int>::max()))
+        TbxAtomicWriter::Write(ReadDataFileName(),
+                               QByteArray::fromRawData(reinterpret_cast<const char *>(m_frame.data), int(m_frame.count)));
 
     // Frames of other formats stay black.
     TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT601, false, &m_frameHead, m_frame.data, rgb.data(),

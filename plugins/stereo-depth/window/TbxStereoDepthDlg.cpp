@@ -7,12 +7,14 @@
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <limits>
 #include <cstring>
+#include <vector>
 
 namespace TbxStereoDepth {
 
@@ -472,9 +475,12 @@ void TbxStereoDepthDlg::ColorIntoImage(cv::Mat &frame, int index, const char *fi
 {
     ColorizeDepthFrame(frame, m_param, IsChip14());
     const QString path = TmpFile(fileName);
+    // Encoded in memory and written whole.
     bool written = false;
+    std::vector<uchar> encoded;
     try {
-        written = cv::imwrite(QFile::encodeName(path).toStdString(), frame);
+        written = cv::imencode("." + QFileInfo(path).suffix().toStdString(), frame, encoded) &&
+                  TbxAtomicWriter::Write(path, QByteArray(reinterpret_cast<const char *>(encoded.data()), int(encoded.size())));
     } catch (const cv::Exception &) {
         written = false;
     }

@@ -8,6 +8,7 @@
 #include "clut/CLUTCalibManager.h"
 
 #include "EmulatorLink.h"
+#include "SeededFolder.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -147,6 +148,26 @@ TEST_F(ClutBoardTest, ExportsRefuseAnUnwritablePath)
     EXPECT_EQ(Clut()->GetLastError(), QStringLiteral("Unknown error."));
     EXPECT_FALSE(Clut()->ExportClutSensorText(work.FilePath(QStringLiteral("missing/lut.h"))));
     EXPECT_EQ(Clut()->GetLastError(), QStringLiteral("Failed to open target file for writing."));
+}
+
+// A full disk or a read-only folder: both exports fail and the earlier texts keep their bytes.
+TEST_F(ClutBoardTest, AnExportWithoutRoomFailsAndKeepsTheEarlierText)
+{
+    ASSERT_TRUE(Load({}));
+    const QByteArray earlier("an earlier LUT text");
+    for (const FolderWithoutRoom &kind : FoldersWithoutRoom()) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<SeededFolder> folder = kind.make();
+        ASSERT_TRUE(folder->IsValid());
+        const QString text = folder->Place(QStringLiteral("lut.txt"), earlier);
+        const QString header = folder->Place(QStringLiteral("lut.h"), earlier);
+        ASSERT_TRUE(folder->Lock());
+        EXPECT_FALSE(Clut()->ExportClutText(text));
+        EXPECT_FALSE(Clut()->ExportClutSensorText(header));
+        EXPECT_EQ(folder->Read(QStringLiteral("lut.txt")), earlier);
+        EXPECT_EQ(folder->Read(QStringLiteral("lut.h")), earlier);
+        EXPECT_EQ(folder->Entries(), QStringList({"lut.h", "lut.txt"}));
+    }
 }
 
 // Enable, the gains and the LUT words of the text reach the board on both platforms; a LUT
