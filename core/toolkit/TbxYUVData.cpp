@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -83,13 +84,31 @@ quint64 RgbRowBytes(quint64 width)
     return (3 * width + 3) / 4 * 4;
 }
 
-bool WriteAll(QFileEx &f, const uchar *data, quint64 count)
+// Where the frame writers put their bytes: a file, or memory.
+using FrameSink = std::function<bool(const uchar *data, quint32 count)>;
+
+FrameSink FileSink(QFileEx &f)
+{
+    return [&f](const uchar *data, quint32 count) { return f.Write(data, count) == static_cast<qint64>(count); };
+}
+
+FrameSink ByteSink(QByteArray &bytes)
+{
+    return [&bytes](const uchar *data, quint32 count) {
+        if (quint64(bytes.size()) + count > quint64(std::numeric_limits<int>::max()))
+            return false;
+        bytes.append(reinterpret_cast<const char *>(data), int(count));
+        return true;
+    };
+}
+
+bool WriteAll(const FrameSink &f, const uchar *data, quint64 count)
 {
     if (count > kMax32)
         return Fail(QStringLiteral("The frame is too large to write."));
     if (count == 0)
         return true;
-    if (f.Write(data, static_cast<quint32>(count)) != static_cast<qint64>(count))
+    if (!f(data, static_cast<quint32>(count)))
         return Fail(QStringLiteral("Writing the frame file failed."));
     return true;
 }
@@ -444,6 +463,11 @@ quint32 TbxYUVData::CalcCompactFrameSize(const YUVHead *h)
 
 bool TbxYUVData::Save420sp8bit(QFileEx &f, const YUVHead *h, const uchar *data, quint32 len)
 {
+    return Put420sp8bit(FileSink(f), h, data, len);
+}
+
+bool TbxYUVData::Put420sp8bit(const FrameSink &f, const YUVHead *h, const uchar *data, quint32 len)
+{
     if (h == nullptr || data == nullptr)
         return Fail(QStringLiteral("No frame."));
     if (!CheckSemiPlanar(h, h->width, len))
@@ -465,6 +489,11 @@ bool TbxYUVData::Save420sp8bit(QFileEx &f, const YUVHead *h, const uchar *data, 
 
 bool TbxYUVData::Save400n8bit(QFileEx &f, const YUVHead *h, const uchar *data, quint32 len)
 {
+    return Put400n8bit(FileSink(f), h, data, len);
+}
+
+bool TbxYUVData::Put400n8bit(const FrameSink &f, const YUVHead *h, const uchar *data, quint32 len)
+{
     if (h == nullptr || data == nullptr)
         return Fail(QStringLiteral("No frame."));
     if (!Check(0, h->height, h->lumaRowLength, h->width, len, "luma"))
@@ -477,6 +506,11 @@ bool TbxYUVData::Save400n8bit(QFileEx &f, const YUVHead *h, const uchar *data, q
 }
 
 bool TbxYUVData::Save420p8bit(QFileEx &f, const YUVHead *h, const uchar *data, quint32 len)
+{
+    return Put420p8bit(FileSink(f), h, data, len);
+}
+
+bool TbxYUVData::Put420p8bit(const FrameSink &f, const YUVHead *h, const uchar *data, quint32 len)
 {
     if (h == nullptr || data == nullptr)
         return Fail(QStringLiteral("No frame."));
@@ -507,6 +541,11 @@ bool TbxYUVData::Save420p8bit(QFileEx &f, const YUVHead *h, const uchar *data, q
 }
 
 bool TbxYUVData::Save420sp10bit(QFileEx &f, const YUVHead *h, const uchar *packed, quint32 len)
+{
+    return Put420sp10bit(FileSink(f), h, packed, len);
+}
+
+bool TbxYUVData::Put420sp10bit(const FrameSink &f, const YUVHead *h, const uchar *packed, quint32 len)
 {
     if (h == nullptr || packed == nullptr)
         return Fail(QStringLiteral("No frame."));
@@ -638,6 +677,20 @@ bool TbxYUVData::Read420sp10bit(const YUVHead *h, QFileEx &f, uchar *data, quint
 bool TbxYUVData::BufferToFile(QFileEx &f, const uchar *buffer, quint32 size, bool flag)
 {
     Q_UNUSED(flag)
+    return BufferTo(FileSink(f), buffer, size);
+}
+
+bool TbxYUVData::BufferToBytes(const uchar *buffer, quint32 size, QByteArray &bytes)
+{
+    QByteArray frame;
+    if (!BufferTo(ByteSink(frame), buffer, size))
+        return false;
+    bytes = frame;
+    return true;
+}
+
+bool TbxYUVData::BufferTo(const FrameSink &f, const uchar *buffer, quint32 size)
+{
     if (buffer == nullptr || size < HEAD_SIZE)
         return Fail(QStringLiteral("The buffer holds no frame header."));
     YUVHead h;
@@ -649,16 +702,16 @@ bool TbxYUVData::BufferToFile(QFileEx &f, const uchar *buffer, quint32 size, boo
     if (h.bitDepth == 0) {
         switch (h.pixelFormat) {
         case 3:
-            return Save420sp8bit(f, &h, frame, len);
+            return Put420sp8bit(f, &h, frame, len);
         case 4:
-            return Save400n8bit(f, &h, frame, len);
+            return Put400n8bit(f, &h, frame, len);
         case 1:
-            return Save420p8bit(f, &h, frame, len);
+            return Put420p8bit(f, &h, frame, len);
         default:
             break;
         }
     } else if (h.bitDepth == 1 && h.pixelFormat == 3) {
-        return Save420sp10bit(f, &h, frame, len);
+        return Put420sp10bit(f, &h, frame, len);
     }
     return Fail(QStringLiteral("Frames of pixel format %1 and bit depth code %2 are not written.")
                     .arg(h.pixelFormat).arg(h.bitDepth));

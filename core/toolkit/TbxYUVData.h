@@ -3,8 +3,11 @@
 #include "OrbBuffer.h"
 #include "TbxCoreExport.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class QFileEx;
 
@@ -56,6 +59,9 @@ public:
 
     // buffer: a YUVHead followed by size - 32 frame bytes.
     static bool BufferToFile(QFileEx &f, const uchar *buffer, quint32 size, bool flag);
+    // The bytes BufferToFile writes, into bytes (left as it was on failure), for a file that is
+    // then written as a whole.
+    static bool BufferToBytes(const uchar *buffer, quint32 size, QByteArray &bytes);
     static bool FileToBuffer(const YUVHead *h, QFileEx &f, uchar *data, quint32 size);
 
     // Packed lines (luma at multiples of the luma row length, chroma behind them) to dense
@@ -95,4 +101,13 @@ public:
 
     // Text of the last failure in the calling thread.
     static QString GetLastError();
+
+private:
+    // The frame writers on any target: f takes each run of bytes, false when it could not.
+    using FrameSink = std::function<bool(const uchar *data, quint32 count)>;
+    static bool Put420sp8bit(const FrameSink &f, const YUVHead *h, const uchar *data, quint32 len);
+    static bool Put400n8bit(const FrameSink &f, const YUVHead *h, const uchar *data, quint32 len);
+    static bool Put420p8bit(const FrameSink &f, const YUVHead *h, const uchar *data, quint32 len);
+    static bool Put420sp10bit(const FrameSink &f, const YUVHead *h, const uchar *packed, quint32 len);
+    static bool BufferTo(const FrameSink &f, const uchar *buffer, quint32 size);
 };

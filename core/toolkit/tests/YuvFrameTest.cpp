@@ -255,6 +255,9 @@ TEST_F(YuvFrames, FileRoundTrips)
         ASSERT_TRUE(TbxYUVData::BufferToFile(out, withHead.data(), quint32(withHead.size()), false));
         out.Close();
         ASSERT_EQ(ReadFile(Path("sp.yuv")).size(), 40 * 6);
+        QByteArray bytes;
+        ASSERT_TRUE(TbxYUVData::BufferToBytes(withHead.data(), quint32(withHead.size()), bytes));
+        EXPECT_EQ(bytes, ReadFile(Path("sp.yuv"))) << "the bytes the file gets";
 
         const YUVHead file = Head(40, 4, 40, 40, 0, 3);
         const quint32 stride = TbxYUVData::CalcStride(&file);
@@ -311,6 +314,11 @@ TEST_F(YuvFrames, FileRoundTrips)
         ASSERT_TRUE(TbxYUVData::BufferToFile(out, buffer.data(), quint32(buffer.size()), true));
         out.Close();
         EXPECT_EQ(ReadFile(Path("c.yuv")), QByteArray(77, 0x42));
+        QByteArray bytes("kept");
+        ASSERT_TRUE(TbxYUVData::BufferToBytes(buffer.data(), quint32(buffer.size()), bytes));
+        EXPECT_EQ(bytes, QByteArray(77, 0x42));
+        EXPECT_FALSE(TbxYUVData::BufferToBytes(buffer.data(), 31, bytes)) << "no header";
+        EXPECT_EQ(bytes, QByteArray(77, 0x42));
     }
 }
 

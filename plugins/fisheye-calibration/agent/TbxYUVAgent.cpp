@@ -253,15 +253,13 @@ bool TbxYUVAgent::SaveFrame()
         return false;
     }
     const QString path = CaptureFilePath();
-    QFileEx file;
-    if (!file.Open(path, 2)) {
-        lastError = QStringLiteral("Cannot open the target file.");
+    QByteArray frame;
+    if (!TbxYUVData::BufferToBytes(bytes, n, frame)) {
+        lastError = QLatin1String(INVALID_DATA);
         return false;
     }
-    const bool written = TbxYUVData::BufferToFile(file, bytes, n, true);
-    file.Close();
-    if (!written) {
-        lastError = QLatin1String(INVALID_DATA);
+    if (!TbxAtomicWriter::Write(path, frame)) {
+        lastError = QStringLiteral("Cannot open the target file.");
         return false;
     }
     frameHead = head;

@@ -1,7 +1,6 @@
 #include "dataset/DpuDataSetStore.h"
 
 #include "util/INIAgent.h"
-#include "util/QFileEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxBoundedRead.h"
@@ -80,14 +79,6 @@ QString SizesText(const TbxDpuDataSet &set, int slot)
     if (slot == 4 || slot == 6)
         return QStringLiteral("2 x ") + sides;
     return slot == 5 ? sides + QStringLiteral(", halved") : sides;
-}
-
-bool FlushAndClose(QFileEx &file)
-{
-    QFile *f = file.GetFile();
-    const bool ok = f && f->flush() && f->error() == QFileDevice::NoError;
-    file.Close();
-    return ok;
 }
 
 } // namespace
@@ -234,11 +225,8 @@ bool DpuDataSetStore::WriteYuvFrame(const QString &path, const TbxYUVData::YUVHe
     std::memcpy(buffer.data(), &head, TbxYUVData::HEAD_SIZE);
     if (count > 0)
         std::memcpy(buffer.data() + TbxYUVData::HEAD_SIZE, data, count);
-    QFileEx file;
-    if (!file.Open(path, quint32(QIODevice::WriteOnly | QIODevice::Truncate)))
-        return false;
-    const bool written = TbxYUVData::BufferToFile(file, buffer.data(), quint32(buffer.size()), false);
-    return FlushAndClose(file) && written;
+    QByteArray frame;
+    return TbxYUVData::BufferToBytes(buffer.data(), quint32(buffer.size()), frame) && TbxAtomicWriter::Write(path, frame);
 }
 
 bool DpuDataSetStore::WriteBinFrame(const QString &path, const uchar *data, quint32 count)
