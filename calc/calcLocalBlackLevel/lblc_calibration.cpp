@@ -312,6 +312,7 @@ void resample_image(const isp_lblc_calibration_cfg *lblc_cfg, const lblc_proc *p
 int32_t mpi_isp_lblc_calibration(const isp_lblc_calibration_cfg *lblc_cfg, isp_cmos_lblc *lblc_table)
 {
     static const char kName[] = "mpi_isp_lblc_calibration";
+    lblc::ClearDebugInfo();
     if (lblc_cfg == nullptr) {
         DebugInfo("%s: LINE: %d lblc_cfg is null pointer!\n", kName, 301);
         return -1;

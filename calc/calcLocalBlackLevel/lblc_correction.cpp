@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-uint16_t RegPrev[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+thread_local uint16_t RegPrev[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 namespace {
 
@@ -341,6 +341,7 @@ int32_t isp_local_blc_correction(const uint32_t *data_in, uint32_t *data_out, co
 int32_t mpi_isp_lblc_correction(const isp_lblc_calibration_cfg *lblc_cfg, const isp_cmos_lblc *lblc_table,
                                 uint16_t *raw_out)
 {
+    lblc::ClearDebugInfo();
     if (lblc_cfg == nullptr) {
         lblc::DebugInfo("%s: LINE: %d lblc_cfg is null pointer!\n", kCorrectionName, 361);
         return -1;

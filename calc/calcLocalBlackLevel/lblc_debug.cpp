@@ -7,9 +7,14 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-char g_debug_info[LBLC_DEBUG_INFO_LEN] = {};
+thread_local char g_debug_info[LBLC_DEBUG_INFO_LEN] = {};
 
 namespace lblc {
+
+void ClearDebugInfo()
+{
+    g_debug_info[0] = '\0';
+}
 
 void DebugInfo(const char *format, ...)
 {

@@ -10,6 +10,9 @@
 
 namespace lblc {
 
+/* Empties the calling thread's g_debug_info: an entry point starts with it, so that a success
+ * never shows an earlier call's failure. */
+void ClearDebugInfo();
 /* Writes a diagnostic into g_debug_info (overwriting it); prints "snprintf_s failed!\n" when
  * the text cannot be formatted. */
 void DebugInfo(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -6,7 +6,8 @@
  * Samples are moved into a 16-bit domain (shifted left by 16 - raw_bit); meshes, offsets and
  * means are in that domain. Channels: 0 R, 1 Gr, 2 Gb, 3 B; bayer 0 RGGB, 1 GRBG, 2 GBRG,
  * 3 BGGR. Entry points return 0 or -1 and leave their diagnostic in g_debug_info; the model
- * prints to the standard output. */
+ * prints to the standard output. Calls on different threads share no state: the diagnostic and
+ * the dither state are the calling thread's own. */
 
 #include <stdint.h>
 
@@ -92,10 +93,11 @@ struct local_blc_hw_cfg {
     isp_lblc_roi roi;
 };
 
-/* The last diagnostic of any function of the library. */
-CALC_LOCAL_BLACK_LEVEL_EXPORT extern char g_debug_info[LBLC_DEBUG_INFO_LEN];
-/* State of the dither generator (0 or 1 each). */
-CALC_LOCAL_BLACK_LEVEL_EXPORT extern uint16_t RegPrev[15];
+/* The last diagnostic a function of the library wrote on the calling thread; the calibration and
+ * the correction empty it when they start, so that it holds only their own call's texts. */
+CALC_LOCAL_BLACK_LEVEL_EXPORT extern thread_local char g_debug_info[LBLC_DEBUG_INFO_LEN];
+/* State of the calling thread's dither generator (0 or 1 each). */
+CALC_LOCAL_BLACK_LEVEL_EXPORT extern thread_local uint16_t RegPrev[15];
 
 CALC_LOCAL_BLACK_LEVEL_EXPORT int32_t mpi_isp_lblc_version(char *version);
 CALC_LOCAL_BLACK_LEVEL_EXPORT int32_t mpi_isp_lblc_get_debug_info(char *info);
