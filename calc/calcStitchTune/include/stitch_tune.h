@@ -151,7 +151,8 @@ enum stitch_input_type {
 
 /* "V1.0.5" into buffer (at least 256 bytes); 0, or -1 for a null buffer. */
 CALC_STITCH_TUNE_EXPORT int stitch_version(char *buffer);
-/* The last-error text into buffer (at least 256 bytes); 0, or -1 for a null buffer. */
+/* The calling thread's last-error text into buffer (at least 256 bytes); 0, or -1 for a null
+ * buffer. Each entry point empties it when it starts. */
 CALC_STITCH_TUNE_EXPORT int mpi_stitch_get_debug_info(char *buffer);
 /* Row stride in bytes of a LUT buffer for the width and cell-size index 0..4; 0 for another index. */
 CALC_STITCH_TUNE_EXPORT uint32_t kz_gdc_get_lut_buf_stride(uint32_t width, int32_t cell_size_index);

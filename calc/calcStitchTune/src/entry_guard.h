@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs an entry point's body and turns an escaping exception into -1 with a text.
+// Runs an entry point's body on an emptied last-error text and turns an escaping exception into
+// -1 with a text.
 
 #include "last_error.h"
 
@@ -12,6 +13,7 @@ namespace stitchtune {
 template <typename Body>
 int run_entry_point(const char *name, Body body)
 {
+    stitchcommon::clear_last_error();
     try {
         return body();
     } catch (const std::bad_alloc &) {

@@ -7,7 +7,7 @@
 namespace stitchcommon {
 
 namespace {
-char g_last_error[kLastErrorSize] = {};
+thread_local char g_last_error[kLastErrorSize] = {};
 }
 
 void set_last_error(const char *format, ...)
@@ -20,6 +20,11 @@ void set_last_error(const char *format, ...)
     if (written < 0)
         return;
     std::memcpy(g_last_error, text, sizeof text);
+}
+
+void clear_last_error()
+{
+    g_last_error[0] = '\0';
 }
 
 const char *last_error()
