@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-Result result_output = {0, 0, 0, 0, 0};
+thread_local Result result_output = {0, 0, 0, 0, 0};
 int32_t Height = 2160;
 int32_t Width = 3840;
 cv::Mat YUVMat;

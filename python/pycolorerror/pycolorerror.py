@@ -1,7 +1,9 @@
 """Colour error of measured colour-checker patches against their references.
 
-calc_color_error keeps every result as class attributes of ColorError and its
-nested records and returns the class itself; each call rewrites them. Input that
+calc_color_error returns a ColorError of its own each call: its records DCab,
+DEab, DHue, Chrp and DCabCorr (instances of the nested classes) hold the
+results, so that a later call never changes what an earlier caller holds; the
+classes themselves keep no results. Input that
 cannot be rated (no patch, values outside L* 0 to 100 or a*, b* -500 to 500,
 a reference or a measurement without chroma, a measurement whose chroma
 normalised to the reference leaves that range, weights summing to 0, an
@@ -38,8 +40,7 @@ class ColorError:
 
 def calc_color_error(lab_img=None, lab_ref=None, color_error_criterion=None, color_patch_weights=None,
                      color_error_metric=None, color_cnt=None):
-    # Every check runs before the first result is written, so that a refused call leaves the
-    # results of the last call as they were.
+    # Every check runs before the result is made: a refused call returns nothing.
     from argument_domains import CHROMA_AXIS, CRITERIA, LARGEST_MAGNITUDE, choice, count, lab, lab_columns, \
         real_array, within
     count(color_cnt, "calc_color_error", "color_cnt")
@@ -75,58 +76,61 @@ def calc_color_error(lab_img=None, lab_ref=None, color_error_criterion=None, col
         # The metric rates the weighted error; one given without weights must be one as well.
         choice(color_error_metric, "calc_color_error", "color_error_metric", ("dEab", "dCab", "dHue"))
 
-    ColorError.DEab.patches = [0] * color_cnt
-    ColorError.DCab.patches = [0] * color_cnt
-    ColorError.DHue.patches = [0] * color_cnt
+    result = ColorError()
+    for name in ("DCab", "DEab", "DHue", "Chrp", "DCabCorr"):
+        setattr(result, name, getattr(ColorError, name)())
+    result.DEab.patches = [0] * color_cnt
+    result.DCab.patches = [0] * color_cnt
+    result.DHue.patches = [0] * color_cnt
     for i in range(color_cnt):
         delta_e_ab, delta_c_ab = color_diff(lab_img[:, i], lab_ref[:, i], color_error_criterion)
-        ColorError.DEab.patches[i] = delta_e_ab
-        ColorError.DCab.patches[i] = delta_c_ab
+        result.DEab.patches[i] = delta_e_ab
+        result.DCab.patches[i] = delta_c_ab
         tri_rgb = lab2rgb_srgb(np.expand_dims(lab_img[:, i], axis=0))
         ref_rgb = lab2rgb_srgb(np.expand_dims(lab_ref[:, i], axis=0))
         tri_hsv = calc_hsv(tri_rgb)
         ref_hsv = calc_hsv(ref_rgb)
         # The smaller angle between the two hues.
-        ColorError.DHue.patches[i] = np.min(np.array([np.abs(tri_hsv[0] - ref_hsv[0]),
-                                                      np.abs(tri_hsv[0] + 360 - ref_hsv[0]),
-                                                      np.abs(tri_hsv[0] - ref_hsv[0] - 360)]))
+        result.DHue.patches[i] = np.min(np.array([np.abs(tri_hsv[0] - ref_hsv[0]),
+                                                  np.abs(tri_hsv[0] + 360 - ref_hsv[0]),
+                                                  np.abs(tri_hsv[0] - ref_hsv[0] - 360)]))
 
-    for record in (ColorError.DCab, ColorError.DEab):
+    for record in (result.DCab, result.DEab):
         record.mean = np.mean(record.patches)
         record.rms = np.mean(np.power(record.patches, 2)) ** 0.5
         record.min = np.min(record.patches)
         record.max = np.max(record.patches)
         record.std = np.std(record.patches)
 
-    ColorError.Chrp.patches = chroma_ratios
-    ColorError.Chrp.mean = np.mean(ColorError.Chrp.patches)
-    ColorError.Chrp.rms = np.mean(np.power(ColorError.Chrp.patches, 2)) ** 0.5
-    ColorError.Chrp.min = np.min(ColorError.Chrp.patches)
-    ColorError.Chrp.max = np.max(ColorError.Chrp.patches)
-    ColorError.Chrp.std = np.std(ColorError.Chrp.patches)
+    result.Chrp.patches = chroma_ratios
+    result.Chrp.mean = np.mean(result.Chrp.patches)
+    result.Chrp.rms = np.mean(np.power(result.Chrp.patches, 2)) ** 0.5
+    result.Chrp.min = np.min(result.Chrp.patches)
+    result.Chrp.max = np.max(result.Chrp.patches)
+    result.Chrp.std = np.std(result.Chrp.patches)
 
     # The measured chroma normalised to a mean ratio of 100 %; L* is not used.
     lab_img_corr = lab_img * 0
-    lab_img_corr[1, :] = 100 * lab_img[1, :] / ColorError.Chrp.mean
-    lab_img_corr[2, :] = 100 * lab_img[2, :] / ColorError.Chrp.mean
-    ColorError.DCabCorr.patches = [0] * color_cnt
+    lab_img_corr[1, :] = 100 * lab_img[1, :] / result.Chrp.mean
+    lab_img_corr[2, :] = 100 * lab_img[2, :] / result.Chrp.mean
+    result.DCabCorr.patches = [0] * color_cnt
     for i in range(color_cnt):
         _, delta_c_ab = color_diff(lab_img_corr[:, i], lab_ref[:, i], color_error_criterion)
-        ColorError.DCabCorr.patches[i] = delta_c_ab
-    ColorError.DCabCorr.mean = np.mean(ColorError.DCabCorr.patches)
-    ColorError.DCabCorr.max = np.max(ColorError.DCabCorr.patches)
+        result.DCabCorr.patches[i] = delta_c_ab
+    result.DCabCorr.mean = np.mean(result.DCabCorr.patches)
+    result.DCabCorr.max = np.max(result.DCabCorr.patches)
 
     color_patch_errors = 0
     if color_patch_weights is None:
-        return ColorError
+        return result
     if color_error_metric == "dEab":
-        color_patch_errors = ColorError.DEab.patches
+        color_patch_errors = result.DEab.patches
     elif color_error_metric == "dCab":
-        color_patch_errors = ColorError.DCab.patches
+        color_patch_errors = result.DCab.patches
     elif color_error_metric == "dHue":
-        color_patch_errors = ColorError.DHue.patches
+        color_patch_errors = result.DHue.patches
     color_patch_weights = np.array(color_patch_weights)
     color_patch_weightst = np.transpose(color_patch_weights)
-    ColorError.user = (np.sum(color_patch_errors * color_patch_weightst[0:color_cnt])
-                       / np.sum(color_patch_weights[0:color_cnt]))
-    return ColorError
+    result.user = (np.sum(color_patch_errors * color_patch_weightst[0:color_cnt])
+                   / np.sum(color_patch_weights[0:color_cnt]))
+    return result

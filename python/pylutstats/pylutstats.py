@@ -1,7 +1,9 @@
 """Colour-error statistics of measured patches against their references.
 
-get_stats keeps the results as class attributes of Stats and its nested
-records and returns the class itself; each call rewrites them. Every statistic
+get_stats returns a Stats of its own each call: its records Dcab, DEab and
+Chrp (instances of the nested classes) hold the results, so that a later call
+never changes what an earlier caller holds; the classes themselves keep no
+results. Every statistic
 is taken over the first color_cnt entries of a record's patches. Input that cannot
 be rated (values outside L* 0 to 100 or a*, b* -500 to 500, a count beyond the
 patches given, an unknown criterion) raises ValueError naming the argument,
@@ -24,7 +26,7 @@ class Stats:
 
 
 def get_stats(lab_img=None, lab_ref=None, color_error_criterion=None, color_cnt=None):
-    # Checked before the first result is written: a refused call keeps the last results.
+    # Checked before the result is made: a refused call returns nothing.
     from argument_domains import CRITERIA, choice, count, lab, lab_columns
     count(color_cnt, "get_stats", "color_cnt")
     for name, colours in (("lab_img", lab_img), ("lab_ref", lab_ref)):
@@ -35,23 +37,26 @@ def get_stats(lab_img=None, lab_ref=None, color_error_criterion=None, color_cnt=
         lab(*values, "get_stats", name)
     choice(color_error_criterion, "get_stats", "color_error_criterion", CRITERIA, default="CIE2000")
     chroma_ratios = chrp(lab_img, lab_ref, color_cnt)
-    Stats.DEab.patches = [0] * color_cnt
-    Stats.Dcab.patches = [0] * color_cnt
+    result = Stats()
+    for name in ("Dcab", "DEab", "Chrp"):
+        setattr(result, name, getattr(Stats, name)())
+    result.DEab.patches = [0] * color_cnt
+    result.Dcab.patches = [0] * color_cnt
     for i in range(color_cnt):
         delta_e_ab, delta_c_ab = color_diff(lab_img[:, i], lab_ref[:, i], color_error_criterion)
-        Stats.DEab.patches[i] = delta_e_ab
-        Stats.Dcab.patches[i] = delta_c_ab
-    for record in (Stats.Dcab, Stats.DEab):
+        result.DEab.patches[i] = delta_e_ab
+        result.Dcab.patches[i] = delta_c_ab
+    for record in (result.Dcab, result.DEab):
         record.mean = np.mean(record.patches[0:color_cnt])
         record.rms = np.mean(np.power(record.patches[0:color_cnt], 2)) ** 0.5
         record.min = np.min(record.patches[0:color_cnt])
         record.max = np.max(record.patches[0:color_cnt])
         record.std = np.std(record.patches[0:color_cnt])
 
-    Stats.Chrp.patches = chroma_ratios
-    Stats.Chrp.mean = np.mean(Stats.Chrp.patches[0:color_cnt])
-    Stats.Chrp.rms = np.mean(np.power(Stats.Chrp.patches[0:color_cnt], 2)) ** 0.5
-    Stats.Chrp.min = np.min(Stats.Chrp.patches[0:color_cnt])
-    Stats.Chrp.max = np.max(Stats.Chrp.patches[0:color_cnt])
-    Stats.Chrp.std = np.std(Stats.Chrp.patches[0:color_cnt])
-    return Stats
+    result.Chrp.patches = chroma_ratios
+    result.Chrp.mean = np.mean(result.Chrp.patches[0:color_cnt])
+    result.Chrp.rms = np.mean(np.power(result.Chrp.patches[0:color_cnt], 2)) ** 0.5
+    result.Chrp.min = np.min(result.Chrp.patches[0:color_cnt])
+    result.Chrp.max = np.max(result.Chrp.patches[0:color_cnt])
+    result.Chrp.std = np.std(result.Chrp.patches[0:color_cnt])
+    return result

@@ -46,8 +46,8 @@ NO_USER_DATA = {
     ("calc_ccm", "CcmInputError"): "the exception class the module raises",
     ("calc_ccm", "Solution"): "a record of one fit's unknowns, built only by the fit from checked values",
     ("calc_ccm", "Unknowns"): "packs the unknowns of a fit, built only by the fit from checked options",
-    ("pycolorerror", "ColorError"): "the result class that calc_color_error fills; never called",
-    ("pylutstats", "Stats"): "the result class that get_stats fills; never called",
+    ("pycolorerror", "ColorError"): "the type of the result that calc_color_error makes; never called",
+    ("pylutstats", "Stats"): "the type of the result that get_stats makes; never called",
 }
 
 RNG = np.random.default_rng(2026)
@@ -172,6 +172,17 @@ def finite(value):
     if array.dtype == object:
         return all(finite(item) for item in array.ravel())
     return bool(np.all(np.isfinite(array)))
+
+
+def records(result):
+    """A result of calc_color_error or get_stats as its (record, attribute, value) rows."""
+    rows = []
+    for name, value in sorted(vars(result).items()):
+        if type(value).__qualname__ == "%s.%s" % (type(result).__qualname__, name):
+            rows += [(name, key, item) for key, item in sorted(vars(value).items())]
+        else:
+            rows.append((name, "", value))
+    return tuple(rows)
 
 
 def calibrated_matrix(value):
@@ -308,11 +319,12 @@ ROWS = [
         "color_patch_weights": ("weights", WEIGHTS, Array(UNSCALED, lists=True, extra=True, none="no user error")),
         "color_error_metric": ("text", "dEab", Choices(("dEab", "dCab", "dHue"))),
         "color_cnt": ("count", 24, Count("lab_img"))},
-        agree=[Agree("lab_img", "lab_ref"), Agree("color_patch_weights", "lab_img")], siblings="colour error"),
+        agree=[Agree("lab_img", "lab_ref"), Agree("color_patch_weights", "lab_img")], siblings="colour error",
+        figure=records),
     Row("pylutstats", "get_stats", {
         "lab_img": ("lab columns", MEASURED, LAB_COLUMNS), "lab_ref": ("lab columns", REFERENCE, LAB_COLUMNS),
         "color_error_criterion": ("text", "CIE2000", CRITERIA), "color_cnt": ("count", 24, Count("lab_img"))},
-        agree=[Agree("lab_img", "lab_ref")], siblings="colour error"),
+        agree=[Agree("lab_img", "lab_ref")], siblings="colour error", figure=records),
     Row("lut_gamma_map", "apply_gamma", {
         "_x": ("frame", RNG.uniform(0, 1, (4, 5)), Array(Range(0.0, 1.0, limited=True), extra=True)),
         "gamma": ("curve", ramp(0.45), CURVE)}),
@@ -515,14 +527,15 @@ def _expire(signum, frame):
 
 
 def result_classes():
-    """Snapshots of the module result classes a refused call must leave as they were."""
+    """Snapshots of the classes of the module results, which no call may change: each call's results live in
+    an object of its own."""
     snapshot = {}
     for module_name, class_name in (("pycolorerror", "ColorError"), ("pylutstats", "Stats")):
         holder = getattr(importlib.import_module(module_name), class_name)
-        for record_name, record in vars(holder).items():
-            if isinstance(record, type):
-                snapshot[(class_name, record_name)] = {key: copy.deepcopy(value) for key, value in vars(record).items()
-                                                       if not key.startswith("__")}
+        records = [("", holder)] + [(name, record) for name, record in vars(holder).items() if isinstance(record, type)]
+        for record_name, record in records:
+            snapshot[(class_name, record_name)] = {key: copy.deepcopy(value) for key, value in vars(record).items()
+                                                   if not key.startswith("__") and not isinstance(value, type)}
     return snapshot
 
 
@@ -582,7 +595,10 @@ def call(row, parameter, value):
     before = result_classes()
     described = "%s.%s with %s = %s" % (row.module, row.name, parameter, shown(value))
     try:
-        return Outcome(result=row.figure(run(function, arguments)))
+        result = row.figure(run(function, arguments))
+        if not same(result_classes(), before):
+            return Outcome(fault="%s: the call changed a result class" % described)
+        return Outcome(result=result)
     except Deadline:
         return Outcome(fault="%s did not return within %d s" % (described, DEADLINE_SECONDS))
     except FloatingPointError as error:

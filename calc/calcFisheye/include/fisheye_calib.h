@@ -59,7 +59,7 @@ CALC_FISHEYE_EXPORT int fisheye_version(char *buf, size_t size);
 CALC_FISHEYE_EXPORT int func(const char *in_path, const char *out_path, unsigned int width, unsigned int height,
                              int filter);
 
-/* The result of the last successful func. */
+/* The result of the last successful func on the calling thread. */
 CALC_FISHEYE_EXPORT Result *getCalibResult(void);
 
 /* Finds the circle in src's luma; work holds height x luma stride bytes. 0, or -1 (result left
@@ -84,7 +84,9 @@ CALC_FISHEYE_EXPORT int convert_frame(algVIDEO_FRAME_S *frame, fisheye_video_fra
 CALC_FISHEYE_EXPORT int convert_frame_ex(algVIDEO_FRAME_S *frame, fisheye_video_frame_ex *ex);
 CALC_FISHEYE_EXPORT int convert_result(fisheye_calibrate_result *from, Result *to);
 
-extern CALC_FISHEYE_EXPORT Result result_output;
+/* The result of the calling thread's last func, which getCalibResult points at: a calibration on
+ * another thread never changes it. */
+extern CALC_FISHEYE_EXPORT thread_local Result result_output;
 extern CALC_FISHEYE_EXPORT int32_t Height;
 extern CALC_FISHEYE_EXPORT int32_t Width;
 extern CALC_FISHEYE_EXPORT cv::Mat YUVMat;

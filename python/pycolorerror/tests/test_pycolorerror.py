@@ -1,5 +1,6 @@
 import colorsys
 import math
+import threading
 
 import numpy as np
 import pytest
@@ -46,19 +47,21 @@ def test_the_result_records():
 def test_differences_and_statistics_of_a_24_patch_chart(criterion):
     measured, reference = chart(24, 1)
     result = calc_color_error(measured, reference, criterion, [1.0] * 24, "dEab", 24)
-    assert result is ColorError
+    assert type(result) is ColorError
+    for name in RECORDS:
+        assert type(getattr(result, name)) is getattr(ColorError, name)
     pairs = [color_diff(measured[:, i], reference[:, i], criterion) for i in range(24)]
-    assert ColorError.DEab.patches == [pair[0] for pair in pairs]
-    assert ColorError.DCab.patches == [pair[1] for pair in pairs]
-    assert type(ColorError.DEab.patches) is list and len(ColorError.DHue.patches) == 24
+    assert result.DEab.patches == [pair[0] for pair in pairs]
+    assert result.DCab.patches == [pair[1] for pair in pairs]
+    assert type(result.DEab.patches) is list and len(result.DHue.patches) == 24
     ratios = chrp(measured, reference, 24)
-    assert len(ColorError.Chrp.patches) == 18 and alike(ColorError.Chrp.patches, ratios)
-    for name, values in (("DEab", ColorError.DEab.patches), ("DCab", ColorError.DCab.patches),
+    assert len(result.Chrp.patches) == 18 and alike(result.Chrp.patches, ratios)
+    for name, values in (("DEab", result.DEab.patches), ("DCab", result.DCab.patches),
                          ("Chrp", ratios)):
-        record = getattr(ColorError, name)
+        record = getattr(result, name)
         for key, expected in statistics(values).items():
             assert getattr(record, key) == pytest.approx(expected, rel=1e-12), (name, key)
-    assert ColorError.user == pytest.approx(np.mean(ColorError.DEab.patches), rel=1e-12)
+    assert result.user == pytest.approx(np.mean(result.DEab.patches), rel=1e-12)
 
 
 def test_chroma_normalisation():
@@ -68,41 +71,41 @@ def test_chroma_normalisation():
     measured = reference.copy()
     measured[1:, :] *= 1.25
     measured[0, :] += 7
-    calc_color_error(measured, reference, "CIE76", None, "dEab", 24)
-    assert ColorError.Chrp.mean == pytest.approx(125.0, rel=1e-12)
-    assert len(ColorError.DCabCorr.patches) == 24
-    assert ColorError.DCabCorr.max == pytest.approx(0.0, abs=1e-9)
-    assert min(ColorError.DCab.patches) > 0
+    result = calc_color_error(measured, reference, "CIE76", None, "dEab", 24)
+    assert result.Chrp.mean == pytest.approx(125.0, rel=1e-12)
+    assert len(result.DCabCorr.patches) == 24
+    assert result.DCabCorr.max == pytest.approx(0.0, abs=1e-9)
+    assert min(result.DCab.patches) > 0
 
 
 @pytest.mark.parametrize("measured_hue,reference_hue", [(350, 10), (10, 350), (100, 120), (0, 180)])
 def test_hue_difference_is_the_smaller_angle(measured_hue, reference_hue):
     measured = np.array([lab_of_hue(measured_hue), lab_of_hue(200)]).T
     reference = np.array([lab_of_hue(reference_hue), lab_of_hue(200)]).T
-    calc_color_error(measured, reference, "CIE2000", None, "dHue", 2)
+    result = calc_color_error(measured, reference, "CIE2000", None, "dHue", 2)
     expected = min(abs(measured_hue - reference_hue), 360 - abs(measured_hue - reference_hue))
-    assert ColorError.DHue.patches[0] == pytest.approx(expected, abs=1e-6)
-    assert ColorError.DHue.patches[1] == pytest.approx(0.0, abs=1e-6)
+    assert result.DHue.patches[0] == pytest.approx(expected, abs=1e-6)
+    assert result.DHue.patches[1] == pytest.approx(0.0, abs=1e-6)
 
 
 @pytest.mark.parametrize("metric,record", [("dEab", "DEab"), ("dCab", "DCab"), ("dHue", "DHue")])
 def test_weighted_error_of_the_named_metric(metric, record):
     measured, reference = chart(24, 3)
     weights = np.linspace(0.5, 2.0, 30)  # more weights than patches: the first 24 count
-    calc_color_error(measured, reference, "CIE2000", weights, metric, 24)
-    errors = np.array(getattr(ColorError, record).patches)
-    assert ColorError.user == pytest.approx(np.sum(errors * weights[:24]) / np.sum(weights[:24]), rel=1e-12)
+    result = calc_color_error(measured, reference, "CIE2000", weights, metric, 24)
+    errors = np.array(getattr(result, record).patches)
+    assert result.user == pytest.approx(np.sum(errors * weights[:24]) / np.sum(weights[:24]), rel=1e-12)
 
 
-def test_weights_none_keep_the_previous_user_error():
+def test_weights_none_give_no_user_error_and_leave_the_earlier_one():
     measured, reference = chart(24, 5)
-    calc_color_error(measured, reference, "CIE76", [1] * 24, "dEab", 24)
-    previous = ColorError.user
+    first = calc_color_error(measured, reference, "CIE76", [1] * 24, "dEab", 24)
+    previous = first.user
     other_measured, _ = chart(24, 6)
-    calc_color_error(other_measured, reference, "CIE76", None, "dEab", 24)
-    assert ColorError.user == previous
-    assert ColorError.DEab.patches == [color_diff(other_measured[:, i], reference[:, i], "CIE76")[0]
-                                       for i in range(24)]
+    second = calc_color_error(other_measured, reference, "CIE76", None, "dEab", 24)
+    assert not hasattr(second, "user")
+    assert first.user == previous
+    assert second.DEab.patches == [color_diff(other_measured[:, i], reference[:, i], "CIE76")[0] for i in range(24)]
 
 
 def neutral(lab, chroma):
@@ -126,24 +129,65 @@ def neutral(lab, chroma):
 ])
 def test_patches_that_cannot_be_rated_are_refused_and_keep_the_last_results(arguments, message):
     measured, reference = chart(24, 7)
-    calc_color_error(measured, reference, "CIE76", [1] * 24, "dEab", 24)
-    kept = (list(ColorError.DEab.patches), ColorError.DCab.mean, list(ColorError.Chrp.patches),
-            list(ColorError.DCabCorr.patches), ColorError.user)
+    result = calc_color_error(measured, reference, "CIE76", [1] * 24, "dEab", 24)
+    kept = kept_values(result)
     with pytest.raises(ValueError, match=message):
         calc_color_error(*arguments(measured, reference))
-    assert (ColorError.DEab.patches, ColorError.DCab.mean, list(ColorError.Chrp.patches),
-            ColorError.DCabCorr.patches, ColorError.user) == kept
+    assert kept_values(result) == kept
+    assert_no_results_in_the_classes()
 
 
 @pytest.mark.parametrize("count", [5, 140])
 def test_corrected_differences_cover_color_cnt_patches(count):
     measured, reference = chart(count, count)
-    calc_color_error(measured, reference, "CIE2000", [1] * count, "dCab", count)
-    assert len(ColorError.DCabCorr.patches) == count
-    assert ColorError.DCabCorr.mean == pytest.approx(np.mean(ColorError.DCabCorr.patches), rel=1e-12)
-    assert ColorError.DCabCorr.max == max(ColorError.DCabCorr.patches)
-    assert all(value > 0 for value in ColorError.DCabCorr.patches)
-    assert len(ColorError.Chrp.patches) == count
+    result = calc_color_error(measured, reference, "CIE2000", [1] * count, "dCab", count)
+    assert len(result.DCabCorr.patches) == count
+    assert result.DCabCorr.mean == pytest.approx(np.mean(result.DCabCorr.patches), rel=1e-12)
+    assert result.DCabCorr.max == max(result.DCabCorr.patches)
+    assert all(value > 0 for value in result.DCabCorr.patches)
+    assert len(result.Chrp.patches) == count
+
+
+def kept_values(result):
+    return (list(result.DEab.patches), result.DCab.mean, list(result.Chrp.patches), list(result.DCabCorr.patches),
+            result.user)
+
+
+def assert_no_results_in_the_classes():
+    """The classes stay as defined: every result lives in the object of its call."""
+    for holder in (ColorError,) + tuple(getattr(ColorError, name) for name in RECORDS):
+        kept = [name for name, value in vars(holder).items() if not name.startswith("__") and not isinstance(value, type)]
+        assert kept == [], holder
+
+
+def test_a_later_call_leaves_the_result_an_earlier_caller_holds():
+    measured, reference = chart(24, 8)
+    first = calc_color_error(measured, reference, "CIE2000", [1] * 24, "dEab", 24)
+    kept = kept_values(first)
+    second = calc_color_error(chart(24, 9)[0], reference, "CIE76", [2] * 24, "dCab", 24)
+    assert second is not first and second.DEab is not first.DEab
+    assert kept_values(first) == kept
+    assert kept_values(second) != kept
+    assert_no_results_in_the_classes()
+
+
+def test_calls_from_eight_threads_give_the_one_thread_results():
+    charts = [chart(24, 30 + k) for k in range(8)]
+    alone = [kept_values(calc_color_error(m, r, "CIE2000", [1] * 24, "dEab", 24)) for m, r in charts]
+    differing = []
+
+    def run(index):
+        for round_ in range(10):
+            k = (index + round_) % len(charts)
+            if kept_values(calc_color_error(*charts[k], "CIE2000", [1] * 24, "dEab", 24)) != alone[k]:
+                differing.append((index, round_))
+
+    threads = [threading.Thread(target=run, args=(index,)) for index in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert differing == []
 
 
 def test_the_traceback_names_the_module_function():

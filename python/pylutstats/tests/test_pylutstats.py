@@ -1,4 +1,5 @@
 import math
+import threading
 
 import numpy as np
 import pytest
@@ -33,23 +34,26 @@ def test_the_result_records():
 @pytest.mark.parametrize("criterion", ["CIE76", "CIE2000"])
 def test_statistics_of_a_24_patch_chart(criterion):
     measured, reference = chart(24, 11)
-    assert get_stats(measured, reference, criterion, 24) is Stats
+    result = get_stats(measured, reference, criterion, 24)
+    assert type(result) is Stats
+    for name in ("Dcab", "DEab", "Chrp"):
+        assert type(getattr(result, name)) is getattr(Stats, name)
     pairs = [color_diff(measured[:, i], reference[:, i], criterion) for i in range(24)]
-    assert Stats.DEab.patches == [pair[0] for pair in pairs]
-    assert Stats.Dcab.patches == [pair[1] for pair in pairs]
-    assert len(Stats.Chrp.patches) == 18
-    check_statistics(Stats.DEab, Stats.DEab.patches)
-    check_statistics(Stats.Dcab, Stats.Dcab.patches)
-    check_statistics(Stats.Chrp, chrp(measured, reference, 24))
+    assert result.DEab.patches == [pair[0] for pair in pairs]
+    assert result.Dcab.patches == [pair[1] for pair in pairs]
+    assert len(result.Chrp.patches) == 18
+    check_statistics(result.DEab, result.DEab.patches)
+    check_statistics(result.Dcab, result.Dcab.patches)
+    check_statistics(result.Chrp, chrp(measured, reference, 24))
 
 
 def test_more_columns_than_patches():
     measured, reference = chart(30, 12)
-    get_stats(measured, reference, "CIE2000", 20)
-    assert len(Stats.DEab.patches) == 20
+    result = get_stats(measured, reference, "CIE2000", 20)
+    assert len(result.DEab.patches) == 20
     # chrp sees every column; the statistics take the first 20 ratios.
-    assert len(Stats.Chrp.patches) == 30
-    check_statistics(Stats.Chrp, chrp(measured, reference, 20)[:20])
+    assert len(result.Chrp.patches) == 30
+    check_statistics(result.Chrp, chrp(measured, reference, 20)[:20])
 
 
 @pytest.mark.parametrize("change,message", [
@@ -62,11 +66,12 @@ def test_more_columns_than_patches():
 ])
 def test_patches_that_cannot_be_rated_are_refused_and_keep_the_last_results(change, message):
     measured, reference = chart(5, 13)
-    get_stats(measured, reference, "CIE76", 5)
-    kept = (list(Stats.DEab.patches), Stats.Dcab.mean, list(Stats.Chrp.patches))
+    result = get_stats(measured, reference, "CIE76", 5)
+    kept = (list(result.DEab.patches), result.Dcab.mean, list(result.Chrp.patches))
     with pytest.raises(ValueError, match=message):
         get_stats(*change(measured, reference)[:2], "CIE76", change(measured, reference)[2])
-    assert (Stats.DEab.patches, Stats.Dcab.mean, list(Stats.Chrp.patches)) == kept
+    assert (result.DEab.patches, result.Dcab.mean, list(result.Chrp.patches)) == kept
+    assert_no_results_in_the_classes()
 
 
 def test_a_difference_that_is_not_a_pair(monkeypatch):
@@ -74,4 +79,43 @@ def test_a_difference_that_is_not_a_pair(monkeypatch):
     monkeypatch.setattr(pylutstats, "color_diff", lambda *args: (1.0, 2.0, 3.0))
     with pytest.raises(ValueError):
         get_stats(measured, reference, "CIE76", 4)
-    assert Stats.DEab.patches == [0, 0, 0, 0] and Stats.Dcab.patches == [0, 0, 0, 0]
+    assert_no_results_in_the_classes()
+
+
+def assert_no_results_in_the_classes():
+    """The classes stay as defined: every result lives in the object of its call."""
+    for holder in (Stats, Stats.Dcab, Stats.DEab, Stats.Chrp):
+        kept = [name for name, value in vars(holder).items() if not name.startswith("__") and not isinstance(value, type)]
+        assert kept == [], holder
+
+
+def test_a_later_call_leaves_the_result_an_earlier_caller_holds():
+    first_measured, reference = chart(24, 15)
+    first = get_stats(first_measured, reference, "CIE2000", 24)
+    kept = (list(first.DEab.patches), first.Dcab.mean, list(first.Chrp.patches))
+    second = get_stats(chart(24, 16)[0], reference, "CIE76", 10)
+    assert second is not first and second.DEab is not first.DEab
+    assert (first.DEab.patches, first.Dcab.mean, list(first.Chrp.patches)) == kept
+    assert len(second.DEab.patches) == 10
+    assert_no_results_in_the_classes()
+
+
+def test_calls_from_eight_threads_give_the_one_thread_results():
+    charts = [chart(24, 20 + k) for k in range(8)]
+    alone = [get_stats(m, r, "CIE2000", 24) for m, r in charts]
+    differing = []
+
+    def run(index):
+        for round_ in range(20):
+            k = (index + round_) % len(charts)
+            result = get_stats(*charts[k], "CIE2000", 24)
+            if (result.DEab.patches, result.Dcab.mean, list(result.Chrp.patches)) != \
+                    (alone[k].DEab.patches, alone[k].Dcab.mean, list(alone[k].Chrp.patches)):
+                differing.append((index, round_))
+
+    threads = [threading.Thread(target=run, args=(index,)) for index in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert differing == []
