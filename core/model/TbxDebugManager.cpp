@@ -247,31 +247,72 @@ bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::
 {
     if (m_document && flags == TbxXmlInstance::LOAD_SAVE_DATAS && kind == TbxComm::XML_TYPE_TBX)
         return ReloadSaveDatas(path, kind);
-    if (m_document) {
-        DetachFromBoard();
-        m_document->Reset();
-        DeleteLinks();
-    } else {
-        m_document = std::make_unique<TbxXmlInstance>();
+    if (m_document && kind == TbxComm::XML_TYPE_REGLIST)
+        return ImportRegList(path, flags);
+    // A fresh document each time: a second table never adds to the first.
+    auto document = std::make_unique<TbxXmlInstance>();
+    if (!document->LoadFromFile(path, flags, kind)) {
+        lastError = document->GetLastError();
+        return false;
     }
-    const bool loaded = m_document->LoadFromFile(path, flags, kind);
-    PublishIdentity();
-    if (!loaded) {
+    return AdoptDocument(std::move(document), flags, kind);
+}
+
+bool TbxDebugManager::ImportRegList(const QString &path, quint64 flags)
+{
+    // The open document takes the list's modules only when the whole list reads.
+    if (!m_document->LoadFromFile(path, flags, TbxComm::XML_TYPE_REGLIST)) {
         lastError = m_document->GetLastError();
         return false;
     }
-    return BuildFromDocument(flags, kind);
+    DetachFromBoard();
+    m_document->Reset();
+    DeleteLinks();
+    PublishIdentity();
+    return BuildFromDocument(flags, TbxComm::XML_TYPE_REGLIST);
+}
+
+struct TbxDebugManager::BuiltTable {
+    std::unique_ptr<TbxXmlInstance> document;
+    std::vector<TbxRegPage *> pages;
+    std::vector<TbxRegLink *> links;
+    std::unique_ptr<TbxItemIndex> index = std::make_unique<TbxItemIndex>();
+
+    // Pages and links go before the document they point into.
+    ~BuiltTable()
+    {
+        qDeleteAll(pages);
+        qDeleteAll(links);
+    }
+};
+
+void TbxDebugManager::SwapTable(BuiltTable &table)
+{
+    std::swap(m_document, table.document);
+    std::swap(pages, table.pages);
+    std::swap(m_links, table.links);
+    std::swap(m_itemIndex, table.index);
 }
 
 bool TbxDebugManager::AdoptDocument(std::unique_ptr<TbxXmlInstance> document, quint64 flags, TbxComm::XmlTypeE kind)
 {
     if (!document)
         return false;
+    // The pages and links are built in place, since building looks the document and the pages up
+    // through this manager, while the open table waits aside; it comes back until they are all
+    // built, and closes only then.
+    BuiltTable table;
+    table.document = std::move(document);
+    SwapTable(table);
+    const bool built = BuildFromDocument(flags, kind);
+    SwapTable(table);
+    if (!built)
+        return false;
     if (m_document)
         Reset();
-    m_document = std::move(document);
+    SwapTable(table);
     PublishIdentity();
-    return BuildFromDocument(flags, kind);
+    return true;
 }
 
 bool TbxDebugManager::BuildFromDocument(quint64 flags, TbxComm::XmlTypeE kind)

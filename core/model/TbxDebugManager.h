@@ -50,9 +50,14 @@ public:
     QString lastError;
     QString connectionText;
 
+    // Opens a table (flags with LOAD_DEFINITIONS) in place of the open one, applies a file's saved
+    // values to the open table (flags LOAD_SAVE_DATAS alone), or imports a register list into the
+    // open table. A file that cannot be read whole changes nothing; a new table replaces the open
+    // one only once all its pages and links are built.
     bool LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind);
-    // Takes over a document already read with flags (TbxXmlInstance::LOAD_*) while no table is
-    // open, and builds its pages and links as LoadFromFile does; false with lastError set.
+    // Takes over a document already read with flags (TbxXmlInstance::LOAD_*) and builds its pages
+    // and links as LoadFromFile does; only once they are all built does it replace the open
+    // table. False with lastError set, the open table left as it was.
     bool AdoptDocument(std::unique_ptr<TbxXmlInstance> document, quint64 flags, TbxComm::XmlTypeE kind);
     bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind);
     bool LoadLegacy(const QString &path);
@@ -106,6 +111,13 @@ protected:
     std::vector<TbxRegLink *> m_links;
 
 private:
+    // A table's document with the pages, links and item index built from it.
+    struct BuiltTable;
+    // Exchanges the open table's document, pages, links and item index with table's.
+    void SwapTable(BuiltTable &table);
+    // A register list's modules added to the open document and pages built for it; a list that
+    // cannot be read changes nothing.
+    bool ImportRegList(const QString &path, quint64 flags);
     // A flags 4 load into the open table; a failure changes nothing.
     bool ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kind);
     // Builds a link for every record, appended to links; false (with its error) at the first

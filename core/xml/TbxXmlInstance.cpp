@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <tinyxml2.h>
 
 using tinyxml2::XMLDocument;
@@ -234,7 +235,86 @@ bool TbxXmlInstance::TakeFunction(TbxXmlFunction *function)
 
 bool TbxXmlInstance::LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind)
 {
-    m_limitNotes.clear();
+    if (kind == TbxComm::XML_TYPE_REGLIST) {
+        // A register list adds its modules; a refused one takes them back.
+        const RegListMark mark = MarkRegList();
+        m_limitNotes.clear();
+        if (ReadFile(path, flags, kind))
+            return true;
+        RestoreRegList(mark);
+        return false;
+    }
+    // The sections the file brings are read into an emptied document while the earlier ones wait
+    // aside; they come back when the file is refused. Definitions read aside keep pointing at this
+    // document, which owns them in the end either way.
+    const bool table = (flags & LOAD_DEFINITIONS) != 0;
+    const bool savedValues = table || (flags & LOAD_SAVE_DATAS) != 0;
+    TbxXmlInstance earlier;
+    SwapSections(earlier, table, savedValues);
+    if (ReadFile(path, flags, kind))
+        return true;
+    SwapSections(earlier, table, savedValues);
+    return false;
+}
+
+void TbxXmlInstance::SwapSections(TbxXmlInstance &other, bool table, bool savedValues)
+{
+    std::swap(m_links, other.m_links);
+    if (savedValues) {
+        std::swap(m_saveDatas, other.m_saveDatas);
+        std::swap(m_saveDataLines, other.m_saveDataLines);
+        std::swap(m_saveDataFile, other.m_saveDataFile);
+    }
+    if (!table)
+        return;
+    std::swap(m_macroDefs, other.m_macroDefs);
+    std::swap(m_enumDefs, other.m_enumDefs);
+    std::swap(m_structDefs, other.m_structDefs);
+    std::swap(m_regGroupDefs, other.m_regGroupDefs);
+    std::swap(m_functions, other.m_functions);
+    std::swap(m_routes, other.m_routes);
+    std::swap(m_parameters, other.m_parameters);
+    std::swap(m_platform, other.m_platform);
+    std::swap(m_fullName, other.m_fullName);
+    std::swap(m_codeName, other.m_codeName);
+    std::swap(m_sdkVersion, other.m_sdkVersion);
+    std::swap(m_commProtocol, other.m_commProtocol);
+    std::swap(m_defaultRoute, other.m_defaultRoute);
+    std::swap(m_limitNotes, other.m_limitNotes);
+    std::swap(m_macroIndex, other.m_macroIndex);
+    std::swap(m_enumIndex, other.m_enumIndex);
+    std::swap(m_structIndex, other.m_structIndex);
+    std::swap(m_regGroupIndex, other.m_regGroupIndex);
+    std::swap(m_idSuffixes, other.m_idSuffixes);
+    std::swap(m_defBounds, other.m_defBounds);
+}
+
+TbxXmlInstance::RegListMark TbxXmlInstance::MarkRegList() const
+{
+    return RegListMark{m_functions.size(), m_regGroupDefs.size(), m_sdkVersion, m_fullName, m_limitNotes,
+                       m_regGroupIndex, m_idSuffixes};
+}
+
+void TbxXmlInstance::RestoreRegList(const RegListMark &mark)
+{
+    // Only the list's own functions and groups lie past the marks; nothing else points at them.
+    for (size_t i = mark.functions; i < m_functions.size(); ++i)
+        delete m_functions[i];
+    m_functions.resize(std::min(mark.functions, m_functions.size()));
+    for (size_t i = mark.regGroupDefs; i < m_regGroupDefs.size(); ++i) {
+        m_defBounds.remove(m_regGroupDefs[i]);
+        delete m_regGroupDefs[i];
+    }
+    m_regGroupDefs.resize(std::min(mark.regGroupDefs, m_regGroupDefs.size()));
+    m_sdkVersion = mark.sdkVersion;
+    m_fullName = mark.fullName;
+    m_limitNotes = mark.limitNotes;
+    m_regGroupIndex = mark.regGroupIndex;
+    m_idSuffixes = mark.idSuffixes;
+}
+
+bool TbxXmlInstance::ReadFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind)
+{
     if (QFile::encodeName(path).isEmpty()) {
         m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file path is invalid. \r\nLOCATION:%1").arg(path);
         return false;

@@ -143,8 +143,11 @@ public:
     // 2 for "UD", 1 for "V8", else 0.
     static qint32 GetPlatform(const QString &text);
 
-    // Reading. Each returns false on failure and leaves its message in the last error; what was read
-    // before a failure stays in the document.
+    // Reading. Each returns false on failure and leaves its message in the last error. LoadFromFile
+    // replaces what a table file brings (with definitions: the whole document; saved values: the
+    // saved values and the links), adds a register list's modules to the document (an import
+    // into the open table) and, when it fails, leaves the document as it was; the steps below it
+    // keep what they read before a failure.
     bool LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind);
     bool LoadDisposeFromFile(const QString &path, const tinyxml2::XMLElement *root, quint64 flags);
     bool LoadXMLElement(const QString &path, quint64 flags, const tinyxml2::XMLElement *device,
@@ -205,6 +208,25 @@ public:
     QString FillRegValue(const TbxXmlLiveValues::Register &reg) const;
 
 private:
+    // LoadFromFile's reading, into the sections its caller emptied.
+    bool ReadFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind);
+    // Swaps the links with other's, the saved values when savedValues, and the device information,
+    // definitions, functions and their indexes when table. Every member but the last error belongs
+    // to one of these.
+    void SwapSections(TbxXmlInstance &other, bool table, bool savedValues);
+    // What a register list changes, to take it back when the list is refused.
+    struct RegListMark {
+        size_t functions = 0;
+        size_t regGroupDefs = 0;
+        QString sdkVersion;
+        QString fullName;
+        QStringList limitNotes;
+        QHash<QString, TbxXmlRegGroupDef *> regGroupIndex;
+        QHash<QString, int> idSuffixes;
+    };
+    RegListMark MarkRegList() const;
+    void RestoreRegList(const RegListMark &mark);
+
     struct DefBound {
         quint64 bytes = 0;
         quint64 items = 0;

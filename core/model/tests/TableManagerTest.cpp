@@ -115,14 +115,63 @@ TEST_F(TableManager, FlagsWithoutDefinitionsOrSavedValuesBuildNoTable)
     }
 }
 
-TEST_F(TableManager, APageThatCannotBeBuiltFailsTheLoadAndTheEarlierPagesStay)
+TEST_F(TableManager, ATableWhosePagesCannotAllBeBuiltIsRefusedAndTheOpenOneStays)
 {
     const std::string bad = R"(<FUNCTION ID="Broken" TYPE="REG_API_MPI"><CONTENTS><CONTENT>LNK2_S</CONTENT>)"
                             R"(<CONTENT>NOPE_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>)";
+    const QString refused = files.Write(QStringLiteral("broken.xml"), FixtureTable(std::string(), std::string(), "KV530", bad));
     EXPECT_FALSE(files.Load(FixtureTable(std::string(), std::string(), "KV530", bad)));
     EXPECT_EQ(manager->lastError, QStringLiteral("Broken cannot find NOPE_S"));
-    EXPECT_EQ(manager->pages.size(), 5u);
-    EXPECT_TRUE(manager->QueryActiveInstance());
+    EXPECT_TRUE(manager->pages.empty());
+    EXPECT_FALSE(manager->QueryActiveInstance());
+
+    // Over an open table: its document, pages, links and values stay as they were.
+    ASSERT_TRUE(files.Load(FixtureTable(Link("LNK_S.u16A", "CONDITION_TYPE_ANY", "LNK_S.u16B", "ACTION_TYPE_HIDE"),
+                                        Save("WDR_ATTR_S.u8Mode", "2"), "KV510")));
+    const TbxXmlInstance *document = manager->GetDocument();
+    const std::vector<TbxRegPage *> pages = manager->pages;
+    const std::vector<TbxRegLink *> links = manager->GetLinks();
+    ASSERT_FALSE(links.empty());
+    EXPECT_FALSE(manager->LoadFromFile(refused, 5, TbxComm::XML_TYPE_TBX));
+    EXPECT_EQ(manager->lastError, QStringLiteral("Broken cannot find NOPE_S"));
+    EXPECT_EQ(manager->GetDocument(), document);
+    EXPECT_EQ(manager->pages, pages);
+    EXPECT_EQ(manager->GetLinks(), links);
+    EXPECT_EQ(manager->GetDeviceCodeName(), QStringLiteral("KV510"));
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode"), manager->QueryItem(QStringLiteral("WDR.WDR_ATTR_S.u8Mode")));
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 2.0);
+    // A file that cannot be read leaves it as well.
+    EXPECT_FALSE(manager->LoadFromFile(files.dir.filePath(QStringLiteral("missing.xml")), 5, TbxComm::XML_TYPE_TBX));
+    EXPECT_EQ(manager->pages, pages);
+    EXPECT_EQ(manager->GetDocument(), document);
+}
+
+TEST_F(TableManager, ASecondTableReplacesTheFirst)
+{
+    ASSERT_TRUE(files.Load(FixtureTable(Link("LNK_S.u16A", "CONDITION_TYPE_ANY", "LNK_S.u16B", "ACTION_TYPE_HIDE"))));
+    const size_t pageCount = manager->pages.size();
+    const size_t linkCount = manager->GetLinks().size();
+    const size_t routeCount = manager->GetRoutes()->size();
+    const QString path = files.Write(QStringLiteral("second.xml"),
+                                     FixtureTable(Link("LNK_S.u16A", "CONDITION_TYPE_ANY", "LNK_S.u16B",
+                                                       "ACTION_TYPE_HIDE"), Save("WDR_ATTR_S.u8Mode", "3"), "KV510"));
+    for (int load = 0; load < 3; ++load) {
+        ASSERT_TRUE(manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX)) << qPrintable(manager->lastError);
+        EXPECT_EQ(manager->pages.size(), pageCount);
+        EXPECT_EQ(manager->GetLinks().size(), linkCount);
+        EXPECT_EQ(manager->GetRoutes()->size(), routeCount);
+        EXPECT_EQ(manager->GetDocument()->GetFunctions().size(), pageCount);
+        EXPECT_EQ(manager->GetDeviceCodeName(), QStringLiteral("KV510"));
+        EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 3.0);
+    }
+    // Saved after three loads, the table is the size of a table saved after one.
+    const QString once = files.dir.filePath(QStringLiteral("once.xml"));
+    const QString thrice = files.dir.filePath(QStringLiteral("thrice.xml"));
+    ASSERT_TRUE(manager->SaveToFile(thrice, TbxComm::XML_TYPE_TBX));
+    manager->Reset();
+    ASSERT_TRUE(manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX));
+    ASSERT_TRUE(manager->SaveToFile(once, TbxComm::XML_TYPE_TBX));
+    EXPECT_EQ(ReadBytes(thrice), ReadBytes(once));
 }
 
 TEST_F(TableManager, ContentsWithoutALayoutAreNamedInTheLoadError)
@@ -386,6 +435,34 @@ int LineOf(const std::string &text, const std::string &needle)
 {
     const size_t at = text.find(needle);
     return at == std::string::npos ? 0 : int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n')) + 1;
+}
+
+TEST_F(TableManager, ARegisterListThatCannotBeReadLeavesTheOpenTable)
+{
+    const auto list = [](const char *value) {
+        return std::string("<Chip><version>1</version><name>Chip A</name><IdentificationList/>"
+                           "<Module><name>AE</name><group><name>_ATTR</name><item><name>Gain</name><value>")
+            + value
+            + "</value><type>virtual</type><hex>16</hex><signed>unsigned</signed><addr>0x8000</addr>"
+              "<range>0~7</range><propety>rw</propety></item></group></Module></Chip>";
+    };
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    manager->ClearRegList();
+    const std::vector<TbxRegPage *> pages = manager->pages;
+    const size_t functions = manager->GetDocument()->GetFunctions().size();
+    const QString fullName = manager->GetDeviceFullName();
+    EXPECT_FALSE(manager->LoadFromFile(files.Write(QStringLiteral("bad.xml"), list("0xZZ")), 1, TbxComm::XML_TYPE_REGLIST));
+    EXPECT_FALSE(manager->lastError.isEmpty());
+    EXPECT_EQ(manager->pages, pages);
+    EXPECT_EQ(manager->GetDocument()->GetFunctions().size(), functions);
+    EXPECT_EQ(manager->GetDeviceFullName(), fullName);
+    EXPECT_EQ(manager->QueryDef(QStringLiteral("AE_ATTR")), nullptr);
+    // The good list then imports under its own group ID, as into a table that never saw the other.
+    ASSERT_TRUE(manager->LoadFromFile(files.Write(QStringLiteral("good.xml"), list("0x10")), 1, TbxComm::XML_TYPE_REGLIST))
+        << qPrintable(manager->lastError);
+    EXPECT_EQ(manager->pages.size(), pages.size() + 1);
+    ASSERT_NE(manager->QueryDef(QStringLiteral("AE_ATTR")), nullptr);
+    EXPECT_EQ(manager->QueryItem(QStringLiteral("AE.AE_ATTR.GAIN"))->GetValue(0), 16.0);
 }
 
 TEST_F(TableManager, SavedValuesThatDoNotFitTheirItemRefuseTheFileAndChangeNothing)

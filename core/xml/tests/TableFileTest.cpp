@@ -361,24 +361,83 @@ TEST(TableFile, AFailedSaveLeavesTheEarlierFileWhole)
     EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("table.xml")});
 }
 
-TEST(TableFile, AReloadAppendsOrReplacesItsSections)
+namespace {
+
+// What a fresh document holds after loading path.
+QStringList FreshLoad(const QString &path, quint64 flags, TbxComm::XmlTypeE kind)
 {
+    TbxXmlInstance fresh;
+    EXPECT_TRUE(fresh.LoadFromFile(path, flags, kind)) << fresh.GetLastError();
+    return DocumentText::Describe(fresh);
+}
+
+} // namespace
+
+TEST(TableFile, ASecondLoadReplacesTheFirst)
+{
+    struct Load {
+        QString path;
+        quint64 flags;
+        TbxComm::XmlTypeE kind;
+    };
+    const Load loads[] = {{DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX},
+                          {DataPath("platform_ud_utf8.xml"), 5, XML_TYPE_TBX},
+                          {DataPath("sample_kv530.xml"), 1, XML_TYPE_TBX},
+                          {DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX},
+                          {DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX}};
     TbxXmlInstance doc;
-    ASSERT_TRUE(doc.LoadFromFile(DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX));
-    // Saved values and links of another file: definitions stay, saved values are replaced.
-    doc.Reset();
+    for (const Load &load : loads) {
+        ASSERT_TRUE(doc.LoadFromFile(load.path, load.flags, load.kind)) << load.path << doc.GetLastError();
+        EXPECT_EQ(DocumentText::Describe(doc), FreshLoad(load.path, load.flags, load.kind)) << load.path;
+    }
+    // Saved as often as it was loaded, the table keeps its size.
+    TempFiles files;
+    TbxXmlInstance fresh;
+    ASSERT_TRUE(fresh.LoadFromFile(DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX));
+    ASSERT_TRUE(fresh.SaveToFile(files.Path(QStringLiteral("fresh.xml")), XML_TYPE_TBX));
+    ASSERT_TRUE(doc.SaveToFile(files.Path(QStringLiteral("reloaded.xml")), XML_TYPE_TBX));
+    EXPECT_EQ(ReadFileBytes(files.Path(QStringLiteral("reloaded.xml"))), ReadFileBytes(files.Path(QStringLiteral("fresh.xml"))));
+
+    // Saved values alone: the definitions stay, the saved values and links are the file's.
     ASSERT_TRUE(doc.LoadFromFile(DataPath("platform_ud_utf8.xml"), 4, XML_TYPE_TBX)) << doc.GetLastError();
-    EXPECT_EQ(doc.GetFunctions().size(), 3u);
+    EXPECT_EQ(doc.GetFunctions().size(), fresh.GetFunctions().size());
+    EXPECT_EQ(doc.GetStructDefs().size(), fresh.GetStructDefs().size());
     EXPECT_EQ(doc.GetCodeName(), QStringLiteral("KV530"));
-    EXPECT_EQ(doc.GetDevicePlatform(), 1u);
     EXPECT_EQ(doc.GetSaveDatas().keys(), QStringList{QStringLiteral("ISP_DEHAZE_S.u8Strength")});
     EXPECT_TRUE(doc.GetLinks().empty());
-    // Definitions read again are appended, device texts replaced.
-    ASSERT_TRUE(doc.LoadFromFile(DataPath("platform_ud_utf8.xml"), 1, XML_TYPE_TBX)) << doc.GetLastError();
-    EXPECT_EQ(doc.GetFunctions().size(), 4u);
-    EXPECT_EQ(doc.GetRoutes().size(), 2u);
-    EXPECT_EQ(doc.GetDevicePlatform(), 2u);
-    EXPECT_EQ(doc.GetFullName(), QString::fromUtf8("Caméra KV530 开发板"));
+}
+
+TEST(TableFile, ARefusedLoadLeavesTheDocumentAsItWas)
+{
+    struct Case {
+        const char *name;
+        QByteArray text; // empty: a file that does not exist
+        quint64 flags;
+    };
+    const Case cases[] = {
+        {"device", Patched("<ROUTE ID=\"Linear\" NUMBER=\"0\"/>", "<ROUTE ID=\"Linear\"/>"), 5},
+        {"a structure past the macros", Patched("COUNT=\"21\"", "COUNT=\"FFFFFFFF\""), 5},
+        {"a function", Patched("TYPE=\"REG_API_MPI\">", "TYPE=\"reg_api_mpi\">"), 5},
+        {"saved values of a new table", Patched("VALUE=\"1920\"", "VALUE=\"\""), 5},
+        {"saved values alone", Patched("PATH=\"ISP_PUB_ATTR_S.s8Min\"", ""), 4},
+        {"no XML", "not a table", 5},
+        {"no file", QByteArray(), 5},
+    };
+    TempFiles files;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TbxXmlInstance doc;
+        ASSERT_TRUE(doc.LoadFromFile(DataPath("platform_ud_utf8.xml"), 5, XML_TYPE_TBX)) << doc.GetLastError();
+        const QStringList before = DocumentText::Describe(doc);
+        const QString path = c.text.isEmpty() ? files.Path(QStringLiteral("missing.xml"))
+                                              : files.Write(QStringLiteral("refused.xml"), c.text);
+        EXPECT_FALSE(doc.LoadFromFile(path, c.flags, XML_TYPE_TBX));
+        EXPECT_TRUE(doc.GetLastError().contains(path)) << doc.GetLastError();
+        EXPECT_EQ(DocumentText::Describe(doc), before);
+        // Nothing of the refused file stays to refuse or change the next good one.
+        ASSERT_TRUE(doc.LoadFromFile(DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX)) << doc.GetLastError();
+        EXPECT_EQ(DocumentText::Describe(doc), FreshLoad(DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX));
+    }
 }
 
 TEST(TableFile, DetachedDefinitionsAndFunctionsBelongToTheCaller)
