@@ -49,7 +49,8 @@ TunerInputViewer::~TunerInputViewer() = default;
 
 void TunerInputViewer::SetImage(const QImage *image)
 {
-    m_image = image;
+    m_shown = image ? *image : QImage();
+    m_image = image ? &m_shown : nullptr;
     update();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QPoint>
 #include <QRect>
@@ -7,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-class QImage;
 class QMouseEvent;
 class QPaintEvent;
 class QPainter;
@@ -68,7 +68,10 @@ private:
 
     std::vector<Zone> m_zones;
     std::vector<QRect> m_displayRects;
+    // The image shown, a shallow copy of the caller's (m_shown), or null: the caller may replace or free its
+    // own at any time.
     const QImage *m_image = nullptr;
+    QImage m_shown;
     bool m_dragging = false;
     QPoint m_press;
     // Press corner and current corner of the drag, not normalised.

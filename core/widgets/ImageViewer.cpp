@@ -35,7 +35,8 @@ ImageViewer::~ImageViewer() = default;
 
 void ImageViewer::SetImage(const QImage *image, bool repaint)
 {
-    m_pImage = image;
+    m_shownImage = image ? *image : QImage();
+    m_pImage = image ? &m_shownImage : nullptr;
     if (image && (image->width() != m_nLastWidth || image->height() != m_nLastHeight)) {
         Reset(false, true);
         m_nLastWidth = image->width();
@@ -48,6 +49,7 @@ void ImageViewer::SetImage(const QImage *image, bool repaint)
 void ImageViewer::ReSetImage(bool repaint)
 {
     m_pImage = nullptr;
+    m_shownImage = QImage();
     if (repaint)
         RepaintView();
 }

@@ -11,7 +11,7 @@
 class QPainter;
 class QPen;
 
-// Preview of one caller-owned QImage: fitted into the widget in its proportions (mode 0) or
+// Preview of one QImage, shared with its caller: fitted into the widget in its proportions (mode 0) or
 // zoomed and panned (other modes), with a left-button selection reported in
 // image pixels, assist lines and an overlay hook for subclasses.
 class TBXCORE_EXPORT ImageViewer : public QLabel
@@ -31,7 +31,9 @@ public:
     explicit ImageViewer(QWidget *parent = nullptr);
     ~ImageViewer() override;
 
-    // The image is not copied: the caller keeps it alive while it is shown.
+    // Shows the image (null: none). The viewer keeps its own shallow copy, so that the caller may
+    // replace or free its image, on any thread, without changing what is shown; a later change
+    // of the caller's pixels is shown once it is set again.
     void SetImage(const QImage *image, bool repaint);
     void ReSetImage(bool repaint);
     bool IsNull() const;
@@ -91,6 +93,7 @@ protected:
     // Clamps a widget point into the image rectangle.
     QPoint ClampToImageRect(QPoint p) const;
 
+    // The shown image: m_shownImage while one is set, else null.
     const QImage *m_pImage = nullptr;
     QRect m_rcImage;
     int m_nLastWidth = 0;
@@ -116,6 +119,7 @@ protected:
     bool m_bDrawOverlay = true;
 
 private:
+    QImage m_shownImage;
     bool m_bInPaint = false;
     bool m_bKeepAspect = true;
 };

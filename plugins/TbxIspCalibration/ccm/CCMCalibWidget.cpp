@@ -94,7 +94,8 @@ QImage ViewOf(TbxCalibRGBBuffer &buffer)
 {
     if (!buffer.GetData() || buffer.GetBits() != 32)
         return QImage();
-    return QImage(buffer.GetData(), buffer.GetWidth(), buffer.GetHeight(), QImage::Format_RGB32);
+    // A copy of its own: the viewer shares it while the buffer is rewritten for the next picture.
+    return QImage(buffer.GetData(), buffer.GetWidth(), buffer.GetHeight(), QImage::Format_RGB32).copy();
 }
 
 void SetEnabled(std::initializer_list<QWidget *> controls, bool enable)

@@ -50,8 +50,10 @@ bool CCMColorAnalysisDlg::ChoosePlacement()
 void CCMColorAnalysisDlg::PrepareAnalysis(bool keep)
 {
     TbxCalibRGBBuffer &buffer = CCMCalibManager::GetInstance()->GetCalibData().GetCorrectedBuffer();
-    m_image = buffer.GetData() ? QImage(buffer.GetData(), buffer.GetWidth(), buffer.GetHeight(), QImage::Format_RGB32)
-                               : QImage();
+    // A copy of its own: the buffer is rewritten by the next correction.
+    m_image = buffer.GetData()
+                  ? QImage(buffer.GetData(), buffer.GetWidth(), buffer.GetHeight(), QImage::Format_RGB32).copy()
+                  : QImage();
     if ((!m_placementChosen || !keep) && !ChoosePlacement())
         return;
     if (m_sampling) {

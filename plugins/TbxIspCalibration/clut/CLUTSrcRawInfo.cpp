@@ -14,8 +14,10 @@ bool CLUTSrcRawInfo::MakePreview()
         return false;
     if (!m_raw->MakeColorPreview(m_buffer) || m_buffer.GetBits() != 32)
         return false;
+    // A copy of its own, which viewers share beyond the buffer's life.
     m_preview = QImage(m_buffer.GetData(), m_buffer.GetWidth(), m_buffer.GetHeight(), m_buffer.GetWidth() * 4,
-                       QImage::Format_RGB32);
+                       QImage::Format_RGB32)
+                    .copy();
     return true;
 }
 

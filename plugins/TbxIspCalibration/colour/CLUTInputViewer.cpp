@@ -54,7 +54,8 @@ CLUTInputViewer::~CLUTInputViewer() = default;
 
 void CLUTInputViewer::SetImage(const QImage *image)
 {
-    m_image = image;
+    m_shown = image ? *image : QImage();
+    m_image = image ? &m_shown : nullptr;
     update();
 }
 

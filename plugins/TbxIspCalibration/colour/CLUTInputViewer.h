@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QPoint>
 #include <QRect>
 
-class QImage;
 
 // Image label on which the user drags numbered rectangles over a caller-owned image. Each
 // finished rectangle is kept in image pixels (what GetSelRects hands out) and in widget
@@ -49,7 +49,10 @@ private:
     void DrawNumbered(QPainter &painter, const QRect &rect, int number) const;
 
     QList<QRect> m_imageRects;
+    // The image shown, a shallow copy of the caller's (m_shown), or null: the caller may replace or free its
+    // own at any time.
     const QImage *m_image = nullptr;
+    QImage m_shown;
     int m_displayMode = 0;
     int m_selectFlags = 0;
     float m_scale = 1.0f;

@@ -95,7 +95,8 @@ bool TbxCalibXriteSelDlg::SetPreviewImage()
     TbxCalibRGBBuffer &preview = TbxCalibManager::GetInstance()->m_preview;
     if (preview.GetData() && preview.Fits(preview.GetWidth(), preview.GetHeight()))
         m_image = QImage(preview.GetData(), preview.GetWidth(), preview.GetHeight(), preview.GetWidth() * 4,
-                         QImage::Format_RGB32);
+                         QImage::Format_RGB32)
+                      .copy(); // the shared preview buffer changes with every preview
     else
         m_image = QImage();
     m_ui->ImgLabel->SetImage(&m_image, true);

@@ -497,8 +497,10 @@ void NRCalibWidget::ShowRaw(TbxCalibRaw *raw)
                              QStringLiteral("Failed to create display image for the Raw file."));
         return;
     }
+    // A copy of its own: the viewer shares it, and the buffer is made again for the next RAW.
     m_displayImage = QImage(m_previewBuffer.GetData(), m_previewBuffer.GetWidth(), m_previewBuffer.GetHeight(),
-                            m_previewBuffer.GetWidth() * 4, QImage::Format_RGB32);
+                            m_previewBuffer.GetWidth() * 4, QImage::Format_RGB32)
+                         .copy();
     m_viewer->SetImage(&m_displayImage, true);
 }
 

@@ -146,7 +146,8 @@ bool ShowUnit(ShadingFrameUnit *unit, ImageViewer &input, ImageViewer &output, Q
     if (!unit->GetRaw()->MakeGreyPreview())
         return false;
     TbxCalibRGBBuffer &preview = TbxCalibManager::GetInstance()->m_preview;
-    inputImage = QImage(preview.GetData(), preview.GetWidth(), preview.GetHeight(), QImage::Format_RGB32);
+    // Copies of their own: the viewers share them, and every preview rewrites the shared buffer.
+    inputImage = QImage(preview.GetData(), preview.GetWidth(), preview.GetHeight(), QImage::Format_RGB32).copy();
     input.SetImage(&inputImage, true);
     if (!unit->IsCalibrated()) {
         output.ReSetImage(true);
@@ -155,7 +156,7 @@ bool ShowUnit(ShadingFrameUnit *unit, ImageViewer &input, ImageViewer &output, Q
     if (!unit->MakeDisplayImage())
         return false;
     TbxCalibRGBBuffer &display = unit->GetDisplayBuffer();
-    outputImage = QImage(display.GetData(), display.GetWidth(), display.GetHeight(), QImage::Format_RGB32);
+    outputImage = QImage(display.GetData(), display.GetWidth(), display.GetHeight(), QImage::Format_RGB32).copy();
     output.SetImage(&outputImage, true);
     return true;
 }

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <new>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -224,6 +224,7 @@ InnerRowKernel PickInnerRow()
 struct TbxAVSRAWAgent::Frame {
     OrbBuffer<uint16_t> samples;
     OrbBuffer<uint8_t> preview;
+    std::shared_ptr<const QImage> image;
 };
 
 TbxAVSRAWAgent *TbxAVSRAWAgent::GetInstance()
@@ -294,49 +295,46 @@ void TbxAVSRAWAgent::StartLoad(bool bLeft, const QString &path, RawFrameFormat f
 void TbxAVSRAWAgent::LoadWorker(bool bLeft, const QString &path, const RawFrameFormat &format)
 {
     emit RawLoadStart();
-    Frame frame;
-    std::unique_ptr<QImage> image;
-    if (!ReadRawFile(path, format, frame)) {
-        emit RawLoadEnd(bLeft, false);
-        return;
+    auto frame = std::make_shared<Frame>();
+    QString error;
+    if (ReadRawFile(path, format, *frame, error)) {
+        RenderPreview(frame->samples.data, format, frame->preview.data);
+        if (!BuildImage(*frame, format, frame->image))
+            error = QStringLiteral("Failed to allocate memory for image rendering.");
     }
-    RenderPreview(frame.samples.data, format, frame.preview.data);
-    if (!BuildImage(frame, format, image)) {
-        m_lastError = QStringLiteral("Failed to allocate memory for image rendering.");
-        emit RawLoadEnd(bLeft, false);
-        return;
-    }
-    Commit(bLeft, path, format, frame, std::move(image));
-    emit RawLoadEnd(bLeft, true);
+    // The side changes on the agent's thread only, where the pages read and paint it.
+    QMetaObject::invokeMethod(
+        this, [this, bLeft, path, format, frame, error] { FinishLoad(bLeft, path, format, *frame, error); },
+        Qt::QueuedConnection);
 }
 
-bool TbxAVSRAWAgent::ReadRawFile(const QString &path, const RawFrameFormat &format, Frame &frame)
+bool TbxAVSRAWAgent::ReadRawFile(const QString &path, const RawFrameFormat &format, Frame &frame, QString &error)
 {
     QFileEx file;
     if (!file.Open(path, QIODevice::ReadOnly)) {
-        m_lastError = QStringLiteral("Failed to load the RAW image file \"%1\".").arg(path);
+        error = QStringLiteral("Failed to load the RAW image file \"%1\".").arg(path);
         return false;
     }
     const uint32_t pixels = uint32_t(std::max(format.width, 0)) * uint32_t(std::max(format.height, 0));
     const uint32_t frameBytes = pixels * kSampleBytes;
     if (qint64(frameBytes) > file.Seek(0, 2)) {
-        m_lastError = QStringLiteral("The size of the intput file \"%1\" is too small for even a single frame.").arg(path);
+        error = QStringLiteral("The size of the intput file \"%1\" is too small for even a single frame.").arg(path);
         return false;
     }
     const bool known = RawBayer::BitDepth(format.depthIndex) > 0 && format.bayerIndex >= 0 &&
                        format.bayerIndex < RawBayer::kBayerCount;
     if (pixels == 0 || !known || !frame.samples.Alloc(pixels)) {
-        m_lastError = QStringLiteral("Failed to allocate memory for reading file.");
+        error = QStringLiteral("Failed to allocate memory for reading file.");
         return false;
     }
     file.SeekToBegin();
     if (file.Read(frame.samples.data, frameBytes) != qint64(frameBytes)) {
-        m_lastError = QStringLiteral("Failed to read data from file \"%1\".").arg(path);
+        error = QStringLiteral("Failed to read data from file \"%1\".").arg(path);
         return false;
     }
     // The samples are little-endian on disk and in memory on this platform.
     if (!frame.preview.Alloc(pixels * kPreviewChannels)) {
-        m_lastError = QStringLiteral("Failed to allocate memory for image rendering.");
+        error = QStringLiteral("Failed to allocate memory for image rendering.");
         return false;
     }
     file.Close();
@@ -412,32 +410,39 @@ void TbxAVSRAWAgent::RenderPreview(const uint16_t *samples, const RawFrameFormat
     TbxBlockingMap(bands, [&](int first) { rows(first, std::min(first + kBandRows, height)); });
 }
 
-bool TbxAVSRAWAgent::BuildImage(const Frame &frame, const RawFrameFormat &format, std::unique_ptr<QImage> &image)
+bool TbxAVSRAWAgent::BuildImage(const Frame &frame, const RawFrameFormat &format, std::shared_ptr<const QImage> &image)
 {
-    image.reset(new (std::nothrow) QImage(format.width, format.height, QImage::Format_RGB888));
-    if (!image || image->isNull())
+    auto built = std::make_shared<QImage>(format.width, format.height, QImage::Format_RGB888);
+    if (built->isNull())
         return false;
     const uint8_t *source = frame.preview.data;
     for (int y = 0; y < format.height; ++y) {
-        uchar *line = image->scanLine(y);
+        uchar *line = built->scanLine(y);
         for (int x = 0; x < format.width; ++x, source += kPreviewChannels) {
             line[3 * x] = source[2];
             line[3 * x + 1] = source[1];
             line[3 * x + 2] = source[0];
         }
     }
+    image = std::move(built);
     return true;
 }
 
-void TbxAVSRAWAgent::Commit(bool bLeft, const QString &path, const RawFrameFormat &format, Frame &frame,
-                            std::unique_ptr<QImage> image)
+void TbxAVSRAWAgent::FinishLoad(bool bLeft, const QString &path, const RawFrameFormat &format, Frame &frame,
+                                const QString &error)
 {
+    if (!error.isEmpty()) {
+        m_lastError = error;
+        emit RawLoadEnd(bLeft, false);
+        return;
+    }
     Side &side = SideOf(bLeft);
     side.samples = std::move(frame.samples);
     side.loaded = true;
     side.path = path;
     side.format = format;
-    side.image = std::move(image);
+    side.image = std::move(frame.image);
+    emit RawLoadEnd(bLeft, true);
 }
 
 bool TbxAVSRAWAgent::GetPixel(bool bLeft, QPoint p, uint32_t &value, int32_t &channel,

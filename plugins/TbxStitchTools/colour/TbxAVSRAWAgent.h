@@ -13,9 +13,11 @@
 class QImage;
 
 // The pair of RAW frames, left and right, that the colour correction compares. A load reads one
-// side's file on the tool's pool, keeps its 16-bit samples and builds an 8-bit colour preview of
-// it; a failed load keeps the side's previous frame. One object per plug-in library. The pages
-// read a side only while no load runs (the main dialog gates them between the load signals).
+// side's file and builds an 8-bit colour preview of it on the tool's pool, and hands both to the
+// agent's own thread, where the side takes them just before RawLoadEnd; a failed load keeps the
+// side's previous frame. So a side and the last error change only on the agent's thread, and a
+// preview a widget was given is shared with it, never changed or freed under it. One object per
+// plug-in library.
 class TbxAVSRAWAgent : public QObject
 {
     Q_OBJECT
@@ -34,9 +36,9 @@ public:
 
     bool IsLeftLoaded() const { return m_left.loaded; }
     bool IsRightLoaded() const { return m_right.loaded; }
-    // The side's preview (the agent keeps it), or null before its first load.
-    QImage *GetLeftImage() const { return m_left.image.get(); }
-    QImage *GetRightImage() const { return m_right.image.get(); }
+    // The side's preview, shared with the caller, or null before its first load.
+    std::shared_ptr<const QImage> GetLeftImage() const { return m_left.image; }
+    std::shared_ptr<const QImage> GetRightImage() const { return m_right.image; }
     QString GetLeftPath() const { return m_left.path; }
     QString GetRightPath() const { return m_right.path; }
     const RawFrameFormat *GetLeftFormat() const { return &m_left.format; }
@@ -60,7 +62,7 @@ signals:
 
 private:
     struct Side {
-        std::unique_ptr<QImage> image;
+        std::shared_ptr<const QImage> image;
         QString path;
         RawFrameFormat format;
         OrbBuffer<uint16_t> samples;
@@ -71,10 +73,12 @@ private:
 
     TbxAVSRAWAgent() = default;
     void LoadWorker(bool bLeft, const QString &path, const RawFrameFormat &format);
-    bool ReadRawFile(const QString &path, const RawFrameFormat &format, Frame &frame);
-    static bool BuildImage(const Frame &frame, const RawFrameFormat &format, std::unique_ptr<QImage> &image);
-    void Commit(bool bLeft, const QString &path, const RawFrameFormat &format, Frame &frame,
-                std::unique_ptr<QImage> image);
+    // Reads and renders the frame; false with the reason in error.
+    static bool ReadRawFile(const QString &path, const RawFrameFormat &format, Frame &frame, QString &error);
+    static bool BuildImage(const Frame &frame, const RawFrameFormat &format, std::shared_ptr<const QImage> &image);
+    // On the agent's thread: the side takes the frame (error empty) or the last error becomes
+    // error; then RawLoadEnd.
+    void FinishLoad(bool bLeft, const QString &path, const RawFrameFormat &format, Frame &frame, const QString &error);
     Side &SideOf(bool bLeft) { return bLeft ? m_left : m_right; }
     const Side &SideOf(bool bLeft) const { return bLeft ? m_left : m_right; }
 

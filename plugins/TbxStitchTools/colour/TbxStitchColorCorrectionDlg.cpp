@@ -381,7 +381,8 @@ void TbxStitchColorCorrectionDlg::OnRawLoaded(bool bLeftOrRight, bool bSuccess)
     TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
     if (bSuccess) {
         XriteViewer *viewer = bLeftOrRight ? m_viewerLeft : m_viewerRight;
-        viewer->SetImage(bLeftOrRight ? agent->GetLeftImage() : agent->GetRightImage(), true);
+        // The viewer shares the preview: a later load gives the agent another and leaves this one.
+        viewer->SetImage((bLeftOrRight ? agent->GetLeftImage() : agent->GetRightImage()).get(), true);
         return;
     }
     TbxMessageBox::Error(QStringLiteral("Error"), agent->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);

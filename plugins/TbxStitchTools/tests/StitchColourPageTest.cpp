@@ -291,4 +291,42 @@ TEST_F(StitchColourPage, AFailedLoadReportsItAndEnablesThePageAgain)
     EXPECT_TRUE(Find<XriteViewer>("xriteViewerLeft")->IsNull());
 }
 
+TEST_F(StitchColourPage, ASecondLoadNeverChangesTheImageThePagePaints)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_NO_FATAL_FAILURE(LoadThroughPage(true, Raw("RAW_640x480_12bits_RGGB_1.raw", FlatFrame(640, 480, 1000))));
+    auto *viewer = Find<XriteViewer>("xriteViewerLeft");
+    QSize size;
+    viewer->GetImageSize(size);
+    ASSERT_EQ(size, QSize(640, 480));
+
+    // A second frame of the side loads on the pool, not through the page, while the page paints
+    // the first again and again: what the page paints stays the first frame until the load ends.
+    const QString second = Raw("RAW_1920x1080_12bits_RGGB_2.raw", FlatFrame(1920, 1080, 3000));
+    TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
+    QObject receiver;
+    int ends = 0;
+    QObject::connect(agent, &TbxAVSRAWAgent::RawLoadEnd, &receiver, [&ends](bool, bool) { ++ends; },
+                     Qt::QueuedConnection);
+    ASSERT_TRUE(agent->LoadRawFile(true, second));
+    int paints = 0, changed = 0;
+    const bool ended = WaitUntil([&] {
+        viewer->grab();
+        ++paints;
+        viewer->GetImageSize(size);
+        if (size != QSize(640, 480) && ends == 0)
+            ++changed;
+        return ends == 1;
+    }, 60000);
+    ASSERT_TRUE(ended);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(changed, 0) << "the image changed under the page before the load ended";
+    QCoreApplication::processEvents();
+    viewer->GetImageSize(size);
+    EXPECT_EQ(size, QSize(1920, 1080));
+    viewer->grab();
+}
+
 } // namespace

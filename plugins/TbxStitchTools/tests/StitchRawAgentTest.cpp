@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <limits>
 #include <cstdio>
 #include <random>
@@ -113,7 +114,7 @@ TEST_F(StitchRawLoad, EachFailureHasItsMessageAndKeepsTheEarlierFrame)
     const QString good = Path("RAW_8x6_12bits_RGGB_1.raw");
     ASSERT_TRUE(WriteRawFile(good, FlatFrame(8, 6, 700)));
     ASSERT_TRUE(LoadSide(true, good));
-    const QImage *image = agent->GetLeftImage();
+    const std::shared_ptr<const QImage> image = agent->GetLeftImage();
     ASSERT_NE(image, nullptr);
 
     const QString shortFile = Path("RAW_8x6_12bits_RGGB_2.raw");
@@ -380,7 +381,7 @@ TEST_F(StitchRawLoad, TheImageKeepsItsRowsAtAWidthThatPadsThem)
         samples[size_t(x)] = 65535; // R samples of row 0: red along the top
     ASSERT_TRUE(WriteRawFile(path, samples));
     ASSERT_TRUE(LoadSide(false, path));
-    const QImage *image = agent->GetRightImage();
+    const std::shared_ptr<const QImage> image = agent->GetRightImage();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->format(), QImage::Format_RGB888);
     ASSERT_EQ(image->size(), QSize(6, 2));

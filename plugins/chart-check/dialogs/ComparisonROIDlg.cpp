@@ -145,7 +145,8 @@ void ComparisonROIDlg::RestoreDefaultSettings()
 
 void ComparisonROIDlg::SetImage(const QImage *image)
 {
-    m_image = image;
+    m_shown = image ? *image : QImage();
+    m_image = image ? &m_shown : nullptr;
 }
 
 bool ComparisonROIDlg::LoadSettings()

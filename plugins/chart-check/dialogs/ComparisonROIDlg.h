@@ -4,10 +4,10 @@
 #include "widgets/XriteDefs.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QRect>
 
 class QCheckBox;
-class QImage;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -57,7 +57,13 @@ private:
     bool ReadSize(const QString &key, const QString &text, float &value, QString &error);
     void Refuse(const QString &error);
 
+    // The image shown, a shallow copy of the caller's (m_shown), or null: the caller may replace or free its
+
+    // own at any time.
+
     const QImage *m_image = nullptr;
+
+    QImage m_shown;
     QRect m_rects[ColorBase::CC_PATCH_NUM];
     XriteViewer *m_viewer = nullptr;
     QSlider *m_sliderX = nullptr;

@@ -58,7 +58,8 @@ HistogramsROIDlg::~HistogramsROIDlg() = default;
 
 void HistogramsROIDlg::SetImage(const QImage *image)
 {
-    m_image = image;
+    m_shown = image ? *image : QImage();
+    m_image = image ? &m_shown : nullptr;
 }
 
 QRect HistogramsROIDlg::GetSelection() const

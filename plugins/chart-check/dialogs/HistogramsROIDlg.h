@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QRect>
 
-class QImage;
 class QPushButton;
 class ROISelectChart;
 
@@ -34,7 +34,10 @@ protected:
 
 private:
     bool m_firstPaint = true;
+    // The image shown, a shallow copy of the caller's (m_shown), or null: the caller may replace or free its
+    // own at any time.
     const QImage *m_image = nullptr;
+    QImage m_shown;
     ROISelectChart *m_chart = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

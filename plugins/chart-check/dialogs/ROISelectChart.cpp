@@ -26,7 +26,8 @@ bool ROISelectChart::HasImage() const
 
 void ROISelectChart::SetImage(const QImage *image)
 {
-    m_image = image;
+    m_shown = image ? *image : QImage();
+    m_image = image ? &m_shown : nullptr;
     if (HasImage()) {
         const int w = image->width();
         const int h = image->height();

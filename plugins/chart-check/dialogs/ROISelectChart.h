@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
-class QImage;
 
 // A picture stretched into the widget with a 50-pixel margin and one rectangular selection whose
 // corners the left mouse button drags. The selection is kept in image pixels. The image is
@@ -40,7 +40,13 @@ private:
     bool HasImage() const;
     void MoveCorner(QPoint p);
 
+    // The image shown, a shallow copy of the caller's (m_shown), or null: the caller may replace or free its
+
+    // own at any time.
+
     const QImage *m_image = nullptr;
+
+    QImage m_shown;
     QRect m_widgetRect;
     QRect m_display;
     QRect m_imageSel;

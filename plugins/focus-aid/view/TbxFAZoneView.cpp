@@ -29,7 +29,8 @@ TbxFAZoneView::~TbxFAZoneView() = default;
 
 void TbxFAZoneView::SetImage(QImage *image)
 {
-    m_image = image;
+    m_shown = image ? *image : QImage();
+    m_image = image ? &m_shown : nullptr;
     update();
 }
 

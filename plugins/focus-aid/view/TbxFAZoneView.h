@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
-class QImage;
 class QPainter;
 
 // The last captured frame fitted into the view in its proportions, the board's AF zone grid over it, a dot in
@@ -38,6 +38,9 @@ private:
     void DrawZoneFv(QPainter &painter);
     const int m_rows = 15;
     const int m_columns = 17;
+    // The image shown, a shallow copy of the caller's (m_shown), or null: the caller may replace or free its
+    // own at any time.
     QImage *m_image = nullptr;
+    QImage m_shown;
     bool m_showZoneFv = true;
 };
