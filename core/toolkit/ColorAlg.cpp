@@ -12,8 +12,10 @@ using namespace ColorBase;
 
 namespace {
 
-float g_max[3] = {0.0f, 0.0f, 0.0f};
-float g_min[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+// The running extremes of the calling thread's calculation: calculations on two threads never
+// mix theirs.
+thread_local float g_max[3] = {0.0f, 0.0f, 0.0f};
+thread_local float g_min[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                   std::numeric_limits<float>::max()};
 
 void Track(CcCieS &series, int slot, int index, float value)

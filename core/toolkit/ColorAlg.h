@@ -17,6 +17,7 @@ public:
     static void CalcMean(ColorBase::CcCieS &s);
     // Root mean square about 0.
     static void CalcSigma(ColorBase::CcCieS &s);
+    // Resets the running extremes of the calling thread's calculation.
     static void CalcReset();
     static void CalculateHSL(ColorBase::CcRgbS rgb, float &h, float &s, float &l);
     static void CalculateHSV(ColorBase::CcRgbS rgb, float &h, float &s, float &v);

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace ColorBase;
 
@@ -245,4 +248,38 @@ TEST_F(ChartStats, ColorCheckerSettingsOverridesAreClamped)
     EXPECT_FLOAT_EQ(L, 12.5f);
     EXPECT_FLOAT_EQ(a, -3.25f);
     EXPECT_FLOAT_EQ(bl, 4.75f);
+}
+
+TEST_F(ChartStats, CalculationsOnEightThreadsGiveTheOneThreadExtremes)
+{
+    // Eight charts, each with another patch shifted furthest: its own maximum.
+    std::vector<CcInstS> charts(8);
+    for (size_t k = 0; k < charts.size(); ++k) {
+        std::memset(&charts[k], 0, sizeof(CcInstS));
+        RenderAndMeasure(charts[k]);
+        charts[k].patch[3 * k].r = std::min(1.0f, charts[k].patch[3 * k].r + 0.3f);
+        charts[k].patch[3 * k + 1].b *= 0.8f;
+    }
+    std::vector<CcInstS> alone = charts;
+    for (CcInstS &inst : alone)
+        ColorAlg::CalcCIEInstance(inst, CC_MODE_SRGB);
+    for (size_t k = 0; k < alone.size(); ++k)
+        EXPECT_EQ(alone[k].cie1976.maxIndex, int(3 * k));
+
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < charts.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                const size_t k = (t + size_t(round)) % charts.size();
+                CcInstS inst = charts[k];
+                ColorAlg::CalcCIEInstance(inst, CC_MODE_SRGB);
+                if (std::memcmp(&inst, &alone[k], sizeof(CcInstS)) != 0)
+                    ++differing;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(differing.load(), 0) << "calculations unlike the one-thread ones";
 }
