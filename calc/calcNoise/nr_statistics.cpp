@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -95,7 +96,33 @@ void *malloc_s(long long size)
     return malloc(static_cast<size_t>(size));
 }
 
-int read_raw_blc(uint16_t *dst, int width, int height, FILE *fp, int raw_byte)
+namespace {
+
+/* The bitwise or of samples: above 2^n - 1 exactly when one of them is. 16 samples a step, in
+ * two 128-bit words. */
+unsigned OrOfSamples(const uint16_t *samples, size_t count)
+{
+    typedef uint64_t Words __attribute__((vector_size(16)));
+    Words low = {0, 0};
+    Words high = {0, 0};
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Words word[2];
+        std::memcpy(word, samples + i, sizeof(word));
+        low |= word[0];
+        high |= word[1];
+    }
+    const Words all = low | high;
+    const uint64_t folded = all[0] | all[1];
+    unsigned bits = static_cast<unsigned>((folded | folded >> 16 | folded >> 32 | folded >> 48) & 0xFFFFu);
+    for (; i < count; ++i)
+        bits |= samples[i];
+    return bits;
+}
+
+/* Reads one frame as read_raw_blc does; with ored given, also the bitwise or of its samples,
+ * taken from each piece of the frame as it is read, while the piece is still in the cache. */
+int ReadFrame(uint16_t *dst, int width, int height, FILE *fp, int raw_byte, unsigned *ored)
 {
     static const char kName[] = "read_raw_blc";
     if (dst == nullptr) {
@@ -120,18 +147,40 @@ int read_raw_blc(uint16_t *dst, int width, int height, FILE *fp, int raw_byte)
         }
         for (long long i = 0; i < samples; ++i)
             dst[i] = bytes.get()[i];
+        if (ored != nullptr)
+            *ored = OrOfSamples(dst, static_cast<size_t>(samples));
         return 0;
     }
     if (raw_byte == 2) {
-        if (left < 2 * samples ||
-            fread(dst, 2, static_cast<size_t>(samples), fp) != static_cast<size_t>(samples)) {
+        if (left < 2 * samples) {
             printf("%s:read raw error!!\n", kName);
             return 2;
         }
-        return 0; // the samples are little-endian, as this host
+        // The samples are little-endian, as this host.
+        constexpr long long kPiece = 1 << 15;
+        unsigned bits = 0;
+        for (long long first = 0; first < samples; first += kPiece) {
+            const size_t count = static_cast<size_t>(std::min(kPiece, samples - first));
+            if (fread(dst + first, 2, count, fp) != count) {
+                printf("%s:read raw error!!\n", kName);
+                return 2;
+            }
+            if (ored != nullptr)
+                bits |= OrOfSamples(dst + first, count);
+        }
+        if (ored != nullptr)
+            *ored = bits;
+        return 0;
     }
     printf("%s :do not support raw_byte > 2 !!\n", kName);
     return 3;
+}
+
+} // namespace
+
+int read_raw_blc(uint16_t *dst, int width, int height, FILE *fp, int raw_byte)
+{
+    return ReadFrame(dst, width, height, fp, raw_byte, nullptr);
 }
 
 namespace {
@@ -177,53 +226,78 @@ std::string DepthFault(int x, int y, int w, int h, const uint16_t *frame_a, cons
     return std::string();
 }
 
-} // namespace
+/* The samples of one block and channel over the frame pairs measured, and how many of them lie
+ * at a code where the sensor's output clips: 0 or the white of the bit depth. */
+struct ClipCount {
+    long long samples = 0;
+    long long clipped = 0;
+};
 
-int cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, const uint16_t *frame_b,
-                      int bayer_pattern, int width, int height, int bit_depth, double *means, double *vars)
+/* The sums of one rectangle row's samples of one column parity (one channel). */
+struct RowSums {
+    int n = 0;
+    int clipped = 0;
+    unsigned ored = 0;
+    uint64_t s = 0;
+    int64_t d1 = 0;
+    int64_t d2 = 0;
+
+    template <bool kCheck>
+    void Add(int raw_a, int raw_b, int shift, int white)
+    {
+        const int a = raw_a >> shift;
+        const int b = raw_b >> shift;
+        const int64_t d = b - a;
+        ++n;
+        s += static_cast<uint64_t>(a + b);
+        d1 += d;
+        d2 += d * d;
+        if (kCheck) {
+            ored |= static_cast<unsigned>(raw_a | raw_b);
+            // white is 2^n - 1: (v + 1) & white is 0 at white, 1 at 0 and above 1 in between.
+            clipped += (((raw_a + 1) & white) < 2) + (((raw_b + 1) & white) < 2);
+        }
+    }
+};
+
+/* Means and variances of a rectangle of a frame pair whose arguments RectFault took, in the one
+ * pass that reads its samples; gives the bitwise or of the samples of both frames and, with clips given
+ * (four channels), adds each channel's samples and those at a clipping code to it. */
+template <bool kCheck>
+unsigned RectPass(int x, int y, int w, int h, const uint16_t *frame_a, const uint16_t *frame_b, int bayer_pattern,
+             int width, int bit_depth, double *means, double *vars, ClipCount *clips)
 {
-    static const char kName[] = "cacl_ave_var_rect";
-    if (frame_a == nullptr || frame_b == nullptr || means == nullptr || vars == nullptr) {
-        printf("%s : input nullptr!!\n", kName);
-        return 3;
-    }
-    std::string fault = RectFault(x, y, w, h, bayer_pattern, width, height, bit_depth);
-    if (fault.empty())
-        fault = DepthFault(x, y, w, h, frame_a, frame_b, width, bit_depth);
-    if (!fault.empty()) {
-        printf("%s : %s!!\n", kName, fault.c_str());
-        return 3;
-    }
     const int shift = bit_depth > 12 ? bit_depth - 12 : 0;
+    const int white = (1 << bit_depth) - 1;
     int count[4] = {};
     // 64-bit sums and squares: full-range 16-bit samples (bit depths up to 12 are not shifted)
     // overflow 32 bits in a large rectangle, and their differences square beyond INT_MAX.
     uint64_t sum[4] = {};
     double sd[4] = {};
     double sd2[4] = {};
+    long long clipped[4] = {};
+    unsigned ored = 0;
     for (int row = y; row < y + h; ++row) {
-        const size_t base = static_cast<size_t>(row) * width;
+        const uint16_t *a = frame_a + static_cast<size_t>(row) * width;
+        const uint16_t *b = frame_b + static_cast<size_t>(row) * width;
         // Within one row the channel alternates between two values; integer row sums are exact.
-        int ch[2] = {nrcalib::BayerChannel(bayer_pattern, x, row), nrcalib::BayerChannel(bayer_pattern, x + 1, row)};
-        int n[2] = {};
-        uint64_t s[2] = {};
-        int64_t d1[2] = {};
-        int64_t d2[2] = {};
-        for (int col = x; col < x + w; ++col) {
-            const int p = (col - x) & 1;
-            const int a = frame_a[base + col] >> shift;
-            const int b = frame_b[base + col] >> shift;
-            const int64_t d = b - a;
-            ++n[p];
-            s[p] += static_cast<uint64_t>(a + b);
-            d1[p] += d;
-            d2[p] += d * d;
+        const int ch[2] = {nrcalib::BayerChannel(bayer_pattern, x, row),
+                           nrcalib::BayerChannel(bayer_pattern, x + 1, row)};
+        RowSums parity[2];
+        int col = x;
+        for (; col + 1 < x + w; col += 2) {
+            parity[0].Add<kCheck>(a[col], b[col], shift, white);
+            parity[1].Add<kCheck>(a[col + 1], b[col + 1], shift, white);
         }
+        if (col < x + w)
+            parity[0].Add<kCheck>(a[col], b[col], shift, white);
         for (int p = 0; p < 2; ++p) {
-            count[ch[p]] += n[p];
-            sum[ch[p]] += s[p];
-            sd[ch[p]] += static_cast<double>(d1[p]);
-            sd2[ch[p]] += static_cast<double>(d2[p]);
+            count[ch[p]] += parity[p].n;
+            sum[ch[p]] += parity[p].s;
+            sd[ch[p]] += static_cast<double>(parity[p].d1);
+            sd2[ch[p]] += static_cast<double>(parity[p].d2);
+            clipped[ch[p]] += parity[p].clipped;
+            ored |= parity[p].ored;
         }
     }
     for (int c = 0; c < 4; ++c) {
@@ -234,31 +308,78 @@ int cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, const
             means[c] *= std::ldexp(1.0, shift);
             vars[c] *= std::ldexp(1.0, 2 * shift);
         }
+        if (clips != nullptr) {
+            clips[c].samples += 2LL * count[c];
+            clips[c].clipped += clipped[c];
+        }
     }
-    return 0;
+    return ored;
 }
 
-int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, double *buf_var, FILE *fp,
-                         const nr_calibration *nr_calib, int iso_idx)
+/* cacl_ave_var_rect with the clipping counts of RectPass; the outputs and counts stay untouched
+ * when it refuses the rectangle. Frames whose every sample the caller found within the bit depth
+ * (frames_checked) are not checked again. */
+int MeasureRect(int x, int y, int w, int h, const uint16_t *frame_a, const uint16_t *frame_b, int bayer_pattern,
+                int width, int height, int bit_depth, double *means, double *vars, ClipCount *clips,
+                bool frames_checked)
+{
+    static const char kName[] = "cacl_ave_var_rect";
+    if (frame_a == nullptr || frame_b == nullptr || means == nullptr || vars == nullptr) {
+        printf("%s : input nullptr!!\n", kName);
+        return 3;
+    }
+    std::string fault = RectFault(x, y, w, h, bayer_pattern, width, height, bit_depth);
+    if (fault.empty()) {
+        double m[4];
+        double v[4];
+        ClipCount counted[4];
+        // The samples' depth is checked in the pass that measures them; only a refusal looks again,
+        // for the first sample above it.
+        const unsigned white = (1u << bit_depth) - 1u;
+        const unsigned ored =
+            clips != nullptr || !frames_checked
+                ? RectPass<true>(x, y, w, h, frame_a, frame_b, bayer_pattern, width, bit_depth, m, v, counted)
+                : RectPass<false>(x, y, w, h, frame_a, frame_b, bayer_pattern, width, bit_depth, m, v, counted);
+        if (ored <= white) {
+            std::copy(m, m + 4, means);
+            std::copy(v, v + 4, vars);
+            for (int c = 0; clips != nullptr && c < 4; ++c) {
+                clips[c].samples += counted[c].samples;
+                clips[c].clipped += counted[c].clipped;
+            }
+            return 0;
+        }
+        fault = DepthFault(x, y, w, h, frame_a, frame_b, width, bit_depth);
+    }
+    printf("%s : %s!!\n", kName, fault.c_str());
+    return 3;
+}
+
+/* cacl_ave_var_frames2 adding, with clips given (4 x block_num), the clipping counts of every
+ * block and channel to them. */
+int MeasureFrames(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, double *buf_var, FILE *fp,
+                  const nr_calibration *nr_calib, int iso_idx, ClipCount *clips)
 {
     if (!nrcalib::MeasurementCanRun(nr_calib, iso_idx, "cacl_ave_var_frames2"))
         return 3;
     const int frames = nr_calib->iso_info[iso_idx].frame_num;
+    const int entries = 4 * nr_calib->block_num;
     // The sums are kept aside: a frame that cannot be read leaves the caller's as they were.
-    std::vector<double> sumAvg(buf_avg, buf_avg + 4 * nr_calib->block_num);
-    std::vector<double> sumVar(buf_var, buf_var + 4 * nr_calib->block_num);
+    std::vector<double> sumAvg(buf_avg, buf_avg + entries);
+    std::vector<double> sumVar(buf_var, buf_var + entries);
+    std::vector<ClipCount> counts(static_cast<size_t>(entries));
     const long long samples = static_cast<long long>(nr_calib->width) * nr_calib->height;
-    const long long limit = nrcalib::SampleLimit(*nr_calib);
+    const unsigned long long limit = nrcalib::SampleLimit(*nr_calib);
     for (int i = 0; i < frames; ++i) {
         uint16_t *dst = (i % 2 == 0) ? frame_a : frame_b;
-        if (read_raw_blc(dst, nr_calib->width, nr_calib->height, fp, nr_calib->raw_byte) != 0) {
+        unsigned ored = 0;
+        if (ReadFrame(dst, nr_calib->width, nr_calib->height, fp, nr_calib->raw_byte, &ored) != 0) {
             printf("%s : file open error!!\n", "cacl_ave_var_frames2");
             return 2;
         }
-        const int largest = nrcalib::LargestSample(dst, samples);
-        if (largest > limit) {
-            printf("%s : sample %d is above the %d-bit range!!\n", "cacl_ave_var_frames2", largest,
-                   nr_calib->bit_depth);
+        if (ored > limit) {
+            printf("%s : sample %d is above the %d-bit range!!\n", "cacl_ave_var_frames2",
+                   nrcalib::LargestSample(dst, samples), nr_calib->bit_depth);
             return 2;
         }
         if (i < 1)
@@ -267,8 +388,9 @@ int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, 
             const nr_block_rect &rect = nr_calib->block_rect[r];
             double means[4];
             double vars[4];
-            if (cacl_ave_var_rect(rect.x, rect.y, rect.w, rect.h, frame_a, frame_b, nr_calib->bayer_pattern,
-                                  nr_calib->width, nr_calib->height, nr_calib->bit_depth, means, vars) != 0)
+            if (MeasureRect(rect.x, rect.y, rect.w, rect.h, frame_a, frame_b, nr_calib->bayer_pattern, nr_calib->width,
+                            nr_calib->height, nr_calib->bit_depth, means, vars, clips != nullptr ? &counts[4 * r] : nullptr,
+                            true) != 0)
                 return 3;
             for (int c = 0; c < 4; ++c) {
                 sumAvg[4 * r + c] += means[c];
@@ -278,11 +400,16 @@ int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, 
     }
     std::copy(sumAvg.begin(), sumAvg.end(), buf_avg);
     std::copy(sumVar.begin(), sumVar.end(), buf_var);
+    for (int j = 0; clips != nullptr && j < entries; ++j) {
+        clips[j].samples += counts[j].samples;
+        clips[j].clipped += counts[j].clipped;
+    }
     return 0;
 }
 
-int cacl_ave_var_frames(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr_calibration *nr_calib, int iso_idx,
-                        int offset, double *means, double *vars, nr_calibration_res *nr_calib_res)
+/* cacl_ave_var_frames adding the clipping counts of every block and channel to clips, when given. */
+int MeasureFile(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr_calibration *nr_calib, int iso_idx,
+                int offset, double *means, double *vars, nr_calibration_res *nr_calib_res, ClipCount *clips)
 {
     if (!nrcalib::MeasurementCanRun(nr_calib, iso_idx, "cacl_ave_var_frames"))
         return 3;
@@ -301,7 +428,7 @@ int cacl_ave_var_frames(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr
     }
     std::fill(avg.get(), avg.get() + entries, 0.0);
     std::fill(var.get(), var.get() + entries, 0.0);
-    ret = cacl_ave_var_frames2(frame_a, frame_b, avg.get(), var.get(), fp, nr_calib, iso_idx);
+    ret = MeasureFrames(frame_a, frame_b, avg.get(), var.get(), fp, nr_calib, iso_idx, clips);
     if (ret != 0)
         return ret;
     const double pairs = info.frame_num - 1;
@@ -312,6 +439,27 @@ int cacl_ave_var_frames(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr
         }
     }
     return 0;
+}
+
+} // namespace
+
+int cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, const uint16_t *frame_b,
+                      int bayer_pattern, int width, int height, int bit_depth, double *means, double *vars)
+{
+    return MeasureRect(x, y, w, h, frame_a, frame_b, bayer_pattern, width, height, bit_depth, means, vars, nullptr,
+                       false);
+}
+
+int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, double *buf_var, FILE *fp,
+                         const nr_calibration *nr_calib, int iso_idx)
+{
+    return MeasureFrames(frame_a, frame_b, buf_avg, buf_var, fp, nr_calib, iso_idx, nullptr);
+}
+
+int cacl_ave_var_frames(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr_calibration *nr_calib, int iso_idx,
+                        int offset, double *means, double *vars, nr_calibration_res *nr_calib_res)
+{
+    return MeasureFile(frame_a, frame_b, fp, nr_calib, iso_idx, offset, means, vars, nr_calib_res, nullptr);
 }
 
 int black_level(nr_calibration *nr_calib, int iso_idx, FILE *fp_black, uint16_t *frame_a, uint16_t *frame_b,
@@ -339,36 +487,54 @@ int black_level(nr_calibration *nr_calib, int iso_idx, FILE *fp_black, uint16_t 
 
 namespace {
 
+/* The flat-field rules. A sensor's pedestal keeps its dark noise above 0, and the exposure of a
+ * flat field for the noise line keeps it below white: a normal read noise of half the pedestal
+ * puts 2.3 % of a black frame's samples at 0. A block with more than kMostClipped of its samples
+ * at 0 or at white is clipped: its noise is cut (beyond 5 %, the variance of normal noise lies
+ * more than 8 % below the sensor's). The shot noise of a full scale of W DN holding N electrons
+ * is W / sqrt(N); a standard deviation beyond kWidestNoise of the range takes a full scale of
+ * fewer than 25 electrons, no sensor's: noise over the whole range. */
+constexpr double kMostClipped = 0.05;
+constexpr double kWidestNoise = 0.2;
+
 /* 0 when every block of the dark and the bright flat field shows a sensor's noise about its level,
  * else 2 after a message naming the ISO, the file, the block and the channel: a block without
- * variance has identical or clipped frames, and one whose standard deviation reaches beyond a
- * third of the way from its level to either end of the bit depth's range is clipped noise over
- * the range, no flat field. */
+ * variance between frames (identical frames, or saturated ones), a clipped block and one with
+ * noise over the whole range. clips holds the dark file's counts, then the bright file's. */
 int CheckFlatFieldNoise(const nr_calibration &cfg, int iso_idx, const double *means, const double *vars,
-                        nr_calibration_res *res)
+                        const ClipCount *clips, nr_calibration_res *res)
 {
     static const char *const kChannels[4] = {"R", "Gr", "Gb", "B"};
     const nr_iso_info &info = cfg.iso_info[iso_idx];
-    const double white = std::ldexp(1.0, cfg.bit_depth) - 1.0;
+    const int white = (1 << cfg.bit_depth) - 1;
     for (int file = 0; file < 2; ++file) {
         for (int r = 0; r < cfg.block_num; ++r) {
             for (int c = 0; c < 4; ++c) {
                 const int j = 4 * (file * cfg.block_num + r) + c;
                 const double level = means[j] + info.blc[c];
                 const double deviation = std::sqrt(vars[j]);
-                const bool noiseless = vars[j] <= 0.0;
-                if (!noiseless && 3.0 * deviation <= std::min(level, white - level))
+                const double clipped =
+                    static_cast<double>(clips[j].clipped) / static_cast<double>(std::max(clips[j].samples, 1LL));
+                const bool noiseless = !(vars[j] > 0.0);
+                if (!noiseless && clipped <= kMostClipped && deviation <= kWidestNoise * white)
                     continue;
                 const char *name = file == 0 ? "dark" : "bright";
                 const char *path = file == 0 ? info.dark_path : info.bright_path;
-                const int written =
-                    noiseless ? AppendMsg(res, "%sISO %d: block %d (%s) of the %s flat field %s has no noise at "
-                                               "bit_depth %d: its frames are identical or clipped!!\n",
-                                          info.iso, r, kChannels[c], name, path, cfg.bit_depth)
-                              : AppendMsg(res, "%sISO %d: block %d (%s) of the %s flat field %s is no flat field: its "
-                                               "noise (standard deviation %g) spreads over the %d-bit range about its "
-                                               "level %g!!\n",
-                                          info.iso, r, kChannels[c], name, path, deviation, cfg.bit_depth, level);
+                int written = 0;
+                if (noiseless)
+                    written = AppendMsg(res, "%sISO %d: block %d (%s) of the %s flat field %s has no noise at "
+                                             "bit_depth %d: its frames are identical or clipped!!\n",
+                                        info.iso, r, kChannels[c], name, path, cfg.bit_depth);
+                else if (clipped > kMostClipped)
+                    written = AppendMsg(res, "%sISO %d: block %d (%s) of the %s flat field %s is clipped: %g %% of its "
+                                             "samples lie at 0 or at the %d-bit white %d (at most %g %% are taken)!!\n",
+                                        info.iso, r, kChannels[c], name, path, 100.0 * clipped, cfg.bit_depth, white,
+                                        100.0 * kMostClipped);
+                else
+                    written = AppendMsg(res, "%sISO %d: block %d (%s) of the %s flat field %s is no flat field: its "
+                                             "noise (standard deviation %g) spreads over the %d-bit range about its "
+                                             "level %g!!\n",
+                                        info.iso, r, kChannels[c], name, path, deviation, cfg.bit_depth, level);
                 if (written != 0)
                     printf("%s : snprintf_s error!! ret = %d \n", "cacl_ave_avr", -1);
                 return 2;
@@ -395,16 +561,19 @@ int cacl_ave_avr(nr_calibration *nr_calib, int iso_idx, calib_tmp_result *tmp_re
         if (ret != 0)
             return ret;
     }
+    // The clipping counts of the dark file's blocks, then the bright file's.
+    const int entries = 4 * nr_calib->block_num;
+    std::vector<ClipCount> clips(2 * static_cast<size_t>(entries));
     printf("Entering cacl_ave_var_frames for dark frames ...\n");
-    ret = cacl_ave_var_frames(frame_a, frame_b, fp_dark, nr_calib, iso_idx, 0, means, vars, nr_calib_res);
+    ret = MeasureFile(frame_a, frame_b, fp_dark, nr_calib, iso_idx, 0, means, vars, nr_calib_res, clips.data());
     if (ret != 0)
         return ret;
     printf("Entering cacl_ave_var_frames for bright frames ...\n");
-    ret = cacl_ave_var_frames(frame_a, frame_b, fp_bright, nr_calib, iso_idx, 4 * nr_calib->block_num, means, vars,
-                              nr_calib_res);
+    ret = MeasureFile(frame_a, frame_b, fp_bright, nr_calib, iso_idx, entries, means, vars, nr_calib_res,
+                      clips.data() + entries);
     if (ret != 0)
         return ret;
-    ret = CheckFlatFieldNoise(*nr_calib, iso_idx, means, vars, nr_calib_res);
+    ret = CheckFlatFieldNoise(*nr_calib, iso_idx, means, vars, clips.data(), nr_calib_res);
     if (ret != 0)
         return ret;
     printf("Entering fit_kb ...\n");

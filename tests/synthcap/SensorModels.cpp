@@ -142,6 +142,23 @@ bool NoiseModel::operator==(const NoiseModel &o) const
     return enabled == o.enabled && low == o.low && high == o.high && dcgIso == o.dcgIso;
 }
 
+NoiseModel PhotonSensor::Noise() const
+{
+    const double kSlope = (std::ldexp(1.0, bits) - 1.0) / fullWell / 100.0;
+    const auto curve = [&](double electrons) {
+        NoiseCurve c;
+        c.kSlope = kSlope;
+        c.bQuadratic = electrons * kSlope * electrons * kSlope;
+        c.bConstant = adcNoise * adcNoise;
+        return c;
+    };
+    NoiseModel noise;
+    noise.low = curve(readNoise);
+    noise.high = dcgIso > 0 ? curve(readNoise / dcgRatio) : noise.low;
+    noise.dcgIso = dcgIso;
+    return noise;
+}
+
 double AberrationModel::Displacement(int colour, double r, int width, int height) const
 {
     if (!enabled || (colour != 0 && colour != 2))

@@ -2,6 +2,7 @@
 
 #include "SynthMath.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,27 @@ struct NoiseModel
     }
     std::string Validate(int iso) const;
     bool operator==(const NoiseModel &o) const;
+};
+
+// A sensor described by its physics, read out at `bits`: at ISO 100 its full scale 2^bits - 1
+// holds fullWell electrons, so that the gain k = (2^bits - 1) / fullWell DN per electron rises
+// in proportion to the ISO (shot noise k Poisson(mu / k)); a read noise of readNoise electrons
+// before the gain and adcNoise DN after it. With dcgIso above 0 the pixel switches to its high
+// conversion gain from that ISO on: dcgRatio times the low one, which divides the read noise in
+// electrons by dcgRatio at the same k per ISO.
+struct PhotonSensor
+{
+    int bits = 12;
+    double fullWell = 10000.0;
+    double readNoise = 3.0;
+    double adcNoise = 0.5;
+    int dcgIso = 0;
+    double dcgRatio = 1.0;
+
+    // The noise curves of this sensor: k(ISO) = kSlope ISO, b(ISO) = (read noise x k)^2 + adcNoise^2.
+    NoiseModel Noise() const;
+    // The standard deviation of the read noise in DN at an ISO (rounding not included).
+    double ReadSigma(int iso) const { return std::sqrt(Noise().B(iso)); }
 };
 
 // Lateral chromatic aberration: a scene point at distance r (pixels) from

@@ -45,9 +45,7 @@ TEST_P(NoiseCalibrationTruth, RecoversEveryIsoAndTheCurves)
     for (size_t j = 0; j < param.isos.size(); ++j) {
         const noisetest::IsoTruth &truth = series.truth()[j];
         SCOPED_TRACE("ISO " + std::to_string(truth.iso));
-        EXPECT_EQ(res->iso_value[j], truth.iso);
-        EXPECT_NEAR(res->kb[j].kb[0].k, truth.k8, 0.02 * truth.k8);
-        EXPECT_NEAR(res->kb[j].kb[0].b, truth.b8, 0.10 * truth.b8);
+        noisetest::ExpectIsoLine(*res, j, truth);
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(cfg->iso_info[j].blc[c], 256); // measured from the black frames
 

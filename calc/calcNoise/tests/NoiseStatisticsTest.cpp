@@ -336,8 +336,9 @@ TEST_F(NoiseStatistics, BlackFileShorterThanTheFrameCountFailsTheIso)
     EXPECT_NE(out.find("cacl_ave_avr: black file open error!!"), std::string::npos);
 }
 
-// Bright flat fields without a sensor's noise: identical frames (no variance) and noise over the
-// whole range are refused naming the ISO, the file, the block and the channel; the line stays 0.
+// Bright flat fields without a sensor's noise: identical frames (no variance, saturated ones among
+// them) and noise over the whole range are refused naming the ISO, the file, the block and the
+// channel; the line stays 0. Frames one code apart in a sample of each channel vary: taken.
 TEST_F(NoiseStatistics, BrightFramesWithoutTheNoiseOfAFlatFieldFailTheIso)
 {
     const int w = 16, h = 16;
@@ -358,6 +359,9 @@ TEST_F(NoiseStatistics, BrightFramesWithoutTheNoiseOfAFlatFieldFailTheIso)
          "ISO 100: block 0 (R) of the bright flat field %s has no noise at bit_depth 12: its frames are identical or "
          "clipped!!\n"},
         {"noise", noise, "ISO 100: block 0 (R) of the bright flat field %s is no flat field: its noise (standard deviation"},
+        {"saturated", std::vector<std::vector<uint16_t>>(2, std::vector<uint16_t>(w * h, 4095)),
+         "ISO 100: block 0 (R) of the bright flat field %s has no noise at bit_depth 12: its frames are identical or "
+         "clipped!!\n"},
     };
     for (const auto &c : cases) {
         auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
@@ -377,6 +381,21 @@ TEST_F(NoiseStatistics, BrightFramesWithoutTheNoiseOfAFlatFieldFailTheIso)
         EXPECT_EQ(std::string(res->msg).rfind(expected, 0), 0u) << c.name << ": " << res->msg;
         EXPECT_EQ(table[0].kb[0].k, 0.0) << c.name;
     }
+    // The nearest frames that vary: one sample of each channel one code apart between the two.
+    std::vector<std::vector<uint16_t>> oneCode(2, std::vector<uint16_t>(w * h, 2000));
+    for (int i : {0, 1, w, w + 1})
+        oneCode[1][i] = 2001;
+    auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
+    cfg->iso_info[0].iso = 100;
+    cfg->iso_info[0].frame_num = 2;
+    noisetest::SetPath(cfg->iso_info[0].dark_path, Write("d.raw", dark));
+    noisetest::SetPath(cfg->iso_info[0].bright_path, Write("b.raw", oneCode));
+    noisetest::SetPath(cfg->iso_info[0].black_path, "/nonexistent/black.raw");
+    calib_tmp_result table[NR_MAX_ISO] = {};
+    auto res = MakeResult();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nr_calib_main_call2_raw(cfg.get(), 0, table, 0, res.get()), 0) << res->msg;
+    testing::internal::GetCapturedStdout();
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "NoiseTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -71,7 +75,10 @@ synthcap::GainModel Ramp()
     return gain;
 }
 
-synthcap::SceneSpec FlatScene(const synthcap::NoiseModel &noise, int iso, double exposure, std::uint64_t seed, int frames)
+} // namespace
+
+synthcap::SceneSpec FlatScene(const synthcap::NoiseModel &noise, int iso, double exposure, std::uint64_t seed, int frames,
+                              const FlatOptions &options)
 {
     synthcap::SceneSpec scene = synthcap::BasicScene(synthcap::SceneKind::Flat, "nr");
     scene.format.width = FlatSeries::kWidth;
@@ -79,20 +86,52 @@ synthcap::SceneSpec FlatScene(const synthcap::NoiseModel &noise, int iso, double
     scene.format.frames = frames;
     scene.useFlatSignal = true;
     scene.flatSignal = {1.0, 1.0, 1.0, 0.0};
+    scene.format.bits = options.bits;
     scene.exposure = exposure;
-    scene.gain = Ramp();
+    if (options.ramp)
+        scene.gain = Ramp();
     scene.noise = noise;
     scene.iso = iso;
     scene.seed = seed;
-    // A black level a fifth of a code above a whole code: the measured level rounds to 256.
-    scene.black.levels = {256.2, 256.2, 256.2, 256.2};
+    scene.black.levels = {options.pedestal, options.pedestal, options.pedestal, options.pedestal};
     return scene;
 }
 
-} // namespace
+bool RenderRaw(synthcap::SceneSpec scene, const std::string &folder, const std::string &name, synthcap::Capture &capture,
+               std::string &path, std::string &error)
+{
+    scene.name = name;
+    synthcap::WrittenFiles files;
+    if (!synthcap::Render(scene, capture, error) || !synthcap::WriteCapture(capture, folder, files, error))
+        return false;
+    path = files.raw;
+    return true;
+}
 
-FlatSeries::FlatSeries(const synthcap::NoiseModel &noise, const std::vector<int> &isos, int frames)
-    : m_isos(isos), m_frames(frames)
+double WorstClipFraction(const synthcap::Capture &capture, const std::vector<nr_block_rect> &rects, int width, int bits)
+{
+    const int white = (1 << bits) - 1;
+    double worst = 0.0;
+    for (const nr_block_rect &rect : rects) {
+        long long clipped[4] = {};
+        long long samples[4] = {};
+        for (const auto &frame : capture.frames)
+            for (int y = rect.y; y < rect.y + rect.h; ++y)
+                for (int x = rect.x; x < rect.x + rect.w; ++x) {
+                    const int channel = 2 * (y & 1) + (x & 1);
+                    const int v = frame[static_cast<size_t>(y) * width + x];
+                    clipped[channel] += v == 0 || v == white;
+                    ++samples[channel];
+                }
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, double(clipped[c]) / double(samples[c]));
+    }
+    return worst;
+}
+
+FlatSeries::FlatSeries(const synthcap::NoiseModel &noise, const std::vector<int> &isos, int frames,
+                       const FlatOptions &options)
+    : m_isos(isos), m_frames(frames), m_options(options)
 {
     if (!m_dir.isValid()) {
         m_error = "no temporary folder";
@@ -100,13 +139,13 @@ FlatSeries::FlatSeries(const synthcap::NoiseModel &noise, const std::vector<int>
     }
     for (int iso : isos) {
         std::string dark, bright, black;
-        synthcap::SceneSpec scene = FlatScene(noise, iso, 0.04, std::uint64_t(iso) * 10 + 1, frames);
+        synthcap::SceneSpec scene = FlatScene(noise, iso, options.dark, std::uint64_t(iso) * 10 + 1, frames, options);
         if (!Render(scene, "dark_" + std::to_string(iso), dark))
             return;
-        scene = FlatScene(noise, iso, 0.5, std::uint64_t(iso) * 10 + 2, frames);
+        scene = FlatScene(noise, iso, options.bright, std::uint64_t(iso) * 10 + 2, frames, options);
         if (!Render(scene, "bright_" + std::to_string(iso), bright))
             return;
-        scene = FlatScene(noise, iso, 0.0, std::uint64_t(iso) * 10 + 3, frames);
+        scene = FlatScene(noise, iso, 0.0, std::uint64_t(iso) * 10 + 3, frames, options);
         scene.kind = synthcap::SceneKind::Black;
         scene.useFlatSignal = false;
         scene.gain = {};
@@ -115,27 +154,28 @@ FlatSeries::FlatSeries(const synthcap::NoiseModel &noise, const std::vector<int>
         m_dark.push_back(dark);
         m_bright.push_back(bright);
         m_black.push_back(black);
-        // Rounding adds 1/12 to the variance; the 8-bit units divide k by 16 and b by 256.
-        m_truth.push_back({iso, noise.K(iso) / 16.0, (noise.B(iso) + synthcap::NoiseModel::kQuantisationVariance) / 256.0});
+        // Rounding adds 1/12 to the variance; above 12 bits the statistics drop the low bits, a
+        // step of s codes that adds (s^2 - 1) / 12. The 8-bit units divide k by 2^(bits - 8)
+        // and b by its square.
+        const double step = std::ldexp(1.0, std::max(options.bits - 12, 0));
+        const double k = noise.K(iso);
+        const double b = noise.B(iso) + synthcap::NoiseModel::kQuantisationVariance + (step * step - 1.0) / 12.0;
+        const double scale = std::ldexp(1.0, options.bits - 8);
+        m_truth.push_back({iso, k, b, k / scale, b / (scale * scale)});
     }
     m_ok = true;
 }
 
 bool FlatSeries::Render(synthcap::SceneSpec scene, const std::string &name, std::string &path)
 {
-    scene.name = name;
     synthcap::Capture capture;
-    synthcap::WrittenFiles files;
-    if (!synthcap::Render(scene, capture, m_error) ||
-        !synthcap::WriteCapture(capture, m_dir.path().toStdString(), files, m_error))
-        return false;
-    path = files.raw;
-    return true;
+    return RenderRaw(scene, m_dir.path().toStdString(), name, capture, path, m_error);
 }
 
 std::unique_ptr<nr_calibration> FlatSeries::Config() const
 {
     auto cfg = MakeConfig(kWidth, kHeight, GridRects(6, 4, 48, 48));
+    cfg->bit_depth = m_options.bits;
     cfg->iso_num = static_cast<int>(m_isos.size());
     for (size_t i = 0; i < m_isos.size(); ++i) {
         nr_iso_info &info = cfg->iso_info[i];
@@ -146,6 +186,13 @@ std::unique_ptr<nr_calibration> FlatSeries::Config() const
         info.frame_num = m_frames;
     }
     return cfg;
+}
+
+void ExpectIsoLine(const nr_calibration_res &res, size_t j, const IsoTruth &truth)
+{
+    EXPECT_EQ(res.iso_value[j], truth.iso);
+    EXPECT_NEAR(res.kb[j].kb[0].k, truth.k8, 0.02 * truth.k8);
+    EXPECT_NEAR(res.kb[j].kb[0].b, truth.b8, 0.10 * truth.b8);
 }
 
 } // namespace noisetest
