@@ -1,6 +1,7 @@
 // Statistics of one ISO at 3840 x 2160 with 16 frames a file (dark, bright and black: the same
 // file), against numpy computing the same rectangle statistics from that file; the statistics of
-// the file are checked against numpy's first (exit 1 when they disagree).
+// the file are checked against numpy's first (exit 1 when they disagree). Also the rectangle
+// statistics of one frame pair alone.
 
 #include "nr_calib.h"
 
@@ -125,6 +126,37 @@ void BM_NoiseStatisticsOneIso(benchmark::State &state)
     }
 }
 BENCHMARK(BM_NoiseStatisticsOneIso)->Unit(benchmark::kMillisecond);
+
+// The statistics of every rectangle of the file's first frame pair through the rectangle entry
+// point, which checks the samples' depth in the pass that measures them.
+void BM_NoiseRectangleStatistics(benchmark::State &state)
+{
+    std::vector<uint16_t> a(size_t(kWidth) * kHeight);
+    std::vector<uint16_t> b(a.size());
+    FILE *file = RawFile().empty() ? nullptr : std::fopen(RawFile().c_str(), "rb");
+    const bool read = file != nullptr && read_raw_blc(a.data(), kWidth, kHeight, file, 2) == 0
+                      && read_raw_blc(b.data(), kWidth, kHeight, file, 2) == 0;
+    if (file != nullptr)
+        std::fclose(file);
+    if (!read) {
+        state.SkipWithError("the benchmark's file cannot be read");
+        return;
+    }
+    const std::vector<nr_block_rect> rects = Rects();
+    for (auto _ : state) {
+        double means[4];
+        double vars[4];
+        for (const nr_block_rect &r : rects) {
+            if (cacl_ave_var_rect(r.x, r.y, r.w, r.h, a.data(), b.data(), 0, kWidth, kHeight, 12, means, vars) != 0) {
+                state.SkipWithError("the rectangle statistics failed");
+                return;
+            }
+            benchmark::DoNotOptimize(means);
+            benchmark::DoNotOptimize(vars);
+        }
+    }
+}
+BENCHMARK(BM_NoiseRectangleStatistics)->Unit(benchmark::kMicrosecond);
 
 // numpy's command line over the benchmark's file.
 std::string NumpyCommand()
