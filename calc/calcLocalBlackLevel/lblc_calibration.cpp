@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -139,8 +140,10 @@ void resample_plane_to_mesh(const int32_t *plane, int cols, int rows, const cv::
 }
 
 /* 0 when every mesh node lies above 0 and below the white level of the configuration's bit
- * depth, else -1 after a diagnostic that names the channel and the node: at the white level the
- * dark frames were saturated, at 0 they hold no black level there (no signal at all). */
+ * depth, else -1 after a diagnostic that names the channel and the node. A node at white: the dark
+ * frames are saturated there, their level is the sensor's end, no black level. A node at 0: no
+ * sample about it lies above 0, the frames hold no level there (one code above 0 at raw_bit is a
+ * node of 2^(16 - raw_bit)). */
 int32_t CheckMeshes(const isp_lblc_calibration_cfg &cfg, const isp_lblc_lut &lut)
 {
     static const char *const kChannelNames[4] = {"R", "Gr", "Gb", "B"};
@@ -183,9 +186,11 @@ void SmoothPlanes(const isp_lblc_calibration_cfg &cfg, lblc_proc &proc, double *
     }
 }
 
-/* 0 when the samples of every channel lie close about their smoothed level, as the read noise of
- * dark frames does, else -1 after a diagnostic: samples spread beyond a sixteenth of the white
- * level hold no black level (a frame of noise over the whole range). */
+/* A dark frame's read noise stays below half its pedestal, and pedestals below a sixteenth of the
+ * range (64 at 10 bits): the average of dark frames spreads about its smooth level by at most a
+ * thirty-second of the white level (less for more frames; its fixed pattern far less). Spread
+ * beyond a sixteenth, the samples hold no black level (a frame of noise over the whole range
+ * spreads by 0.29 of it). 0 when every channel is within it, else -1 after a diagnostic. */
 int32_t CheckSpread(const isp_lblc_calibration_cfg &cfg, const double *spread)
 {
     static const char *const kChannelNames[4] = {"R", "Gr", "Gb", "B"};
@@ -222,7 +227,74 @@ bool BuildGrid(int32_t width, int32_t height, isp_lblc_grid_step &grid)
 
 } // namespace lblc
 
+namespace {
+
+/* Each channel's samples over the frames read, and those of them at 0 or at the white of raw_bit. */
+struct ClipCounts {
+    long long samples[4] = {};
+    long long clipped[4] = {};
+};
+
+/* Adds one frame to the sum plane and, with counts given, its samples at 0 or at white per
+ * channel, in the one pass over the frame. */
+void AddFrame(const isp_lblc_calibration_cfg &cfg, const uint32_t *in, int32_t *sum_plane, ClipCounts *counts)
+{
+    const int w = cfg.img_width, h = cfg.img_height;
+    // white is 2^n - 1 and the samples lie within it: (v + 1) & white is 0 at white, 1 at 0.
+    const uint32_t white = (1u << cfg.raw_bit) - 1u;
+    for (int r = 0; r < h; ++r) {
+        const size_t base = static_cast<size_t>(r) * w;
+        long long clipped[2] = {};
+        for (int c = 0; c < w; ++c) {
+            const uint32_t v = in[base + c];
+            sum_plane[base + c] = static_cast<int32_t>(static_cast<uint32_t>(sum_plane[base + c]) + v);
+            clipped[c & 1] += ((v + 1u) & white) < 2u;
+        }
+        for (int p = 0; counts != nullptr && p < 2; ++p) {
+            const int ch = lblc::BayerChannel(cfg.bayer, r, p);
+            counts->clipped[ch] += clipped[p];
+            counts->samples[ch] += (w + 1 - p) / 2;
+        }
+    }
+}
+
+/* lblc_calibration_read_and_split_frames counting, with counts given, the clipped samples. */
+int32_t ReadAndSplitFrames(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc, ClipCounts *counts);
+
+/* A dark frame holds its black level clear of both ends of the range: a read noise of half the
+ * pedestal puts 2.3 % of the samples at 0. A channel with more than kMostClipped of its samples at
+ * 0 or at white is clipped there, and its level is no black level (the mean of normal noise cut
+ * at 5 % lies 0.02 standard deviations above the level, and the cut grows fast beyond). 0 when
+ * every channel is within it, else -1 after a diagnostic naming the channel. */
+constexpr double kMostClipped = 0.05;
+
+int32_t CheckClipping(const isp_lblc_calibration_cfg &cfg, const ClipCounts &counts)
+{
+    static const char *const kChannelNames[4] = {"R", "Gr", "Gb", "B"};
+    const unsigned white = (1u << cfg.raw_bit) - 1u;
+    for (int ch = 0; ch < 4; ++ch) {
+        const double share = double(counts.clipped[ch]) / double(std::max(counts.samples[ch], 1LL));
+        if (share > kMostClipped) {
+            DebugInfo("%s: LINE: %d the dark frames are clipped in the %s channel: %.2f %% of its samples lie at 0 "
+                      "or at the %u-bit white %u (at most %.0f %% are taken)!\n",
+                      "mpi_isp_lblc_calibration", __LINE__, kChannelNames[ch], 100.0 * share, cfg.raw_bit, white,
+                      100.0 * kMostClipped);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc)
+{
+    return ReadAndSplitFrames(lblc_cfg, proc, nullptr);
+}
+
+namespace {
+
+int32_t ReadAndSplitFrames(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc, ClipCounts *counts)
 {
     if (lblc_cfg == nullptr || proc == nullptr || proc->sum_plane == nullptr || lblc::isp_lblc_check_cfg(lblc_cfg) != 0)
         return -1;
@@ -255,9 +327,7 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
                       __LINE__, beyond, f + 1, cfg.raw_file_path, reader.Samples(0)[beyond], cfg.raw_bit);
             return -1;
         }
-        const uint32_t *in = reader.Samples(0);
-        for (size_t i = 0; i < samples; ++i)
-            proc->sum_plane[i] = static_cast<int32_t>(static_cast<uint32_t>(proc->sum_plane[i]) + in[i]);
+        AddFrame(cfg, reader.Samples(0), proc->sum_plane, counts);
         ++frames;
     }
     if (reader.Close() != 0) {
@@ -279,6 +349,8 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
         proc->ch_mean[ch] = static_cast<int32_t>(cv::mean(copy_plane_to_mat(proc->ch_plane[ch], pw, ph))[0]);
     return 0;
 }
+
+} // namespace
 
 void lblc_calibration_image_process(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc)
 {
@@ -328,7 +400,8 @@ int32_t mpi_isp_lblc_calibration(const isp_lblc_calibration_cfg *lblc_cfg, isp_c
         DebugInfo("malloc failed!\n");
         return -1;
     }
-    if (lblc_calibration_read_and_split_frames(lblc_cfg, buffers.get()) != 0)
+    ClipCounts clips;
+    if (ReadAndSplitFrames(lblc_cfg, buffers.get(), &clips) != 0)
         return -1;
     double spread[4];
     SmoothPlanes(*lblc_cfg, *buffers.get(), spread);
@@ -344,7 +417,7 @@ int32_t mpi_isp_lblc_calibration(const isp_lblc_calibration_cfg *lblc_cfg, isp_c
         return -1;
     }
     resample_image(lblc_cfg, buffers.get(), &grid, result.get());
-    if (CheckMeshes(*lblc_cfg, result->lblc_lut) != 0)
+    if (CheckMeshes(*lblc_cfg, result->lblc_lut) != 0 || CheckClipping(*lblc_cfg, clips) != 0)
         return -1;
     result->lblc_attr.enable = 1;
     result->lblc_attr.strength = 256;
