@@ -15,11 +15,93 @@
 
 namespace alglib {
 
+namespace {
+
+/* In front of every block: its size, the size of its first part, and a check of both. */
+struct alignas(16) BlockHead {
+    uint64_t bytes;
+    uint64_t firstPartBytes;
+    uint64_t check;
+};
+
+constexpr uint64_t kBlockTag = 0x616c67426c6f636bull;
+
+uint64_t HeadCheck(uint64_t bytes, uint64_t firstPartBytes)
+{
+    return (bytes * 0x9E3779B97F4A7C15ull) ^ firstPartBytes ^ kBlockTag;
+}
+
+const BlockHead *HeadOf(const void *block)
+{
+    if (block == nullptr)
+        return nullptr;
+    const BlockHead *head = reinterpret_cast<const BlockHead *>(static_cast<const uint8_t *>(block) - sizeof(BlockHead));
+    return head->check == HeadCheck(head->bytes, head->firstPartBytes) ? head : nullptr;
+}
+
+} // namespace
+
+void *AllocBlock(uint64_t bytes, uint64_t firstPartBytes)
+{
+    if (bytes == 0 || firstPartBytes > bytes || bytes > SIZE_MAX - sizeof(BlockHead))
+        return nullptr;
+    uint8_t *memory = static_cast<uint8_t *>(calloc(static_cast<size_t>(bytes) + sizeof(BlockHead), 1));
+    if (memory == nullptr)
+        return nullptr;
+    BlockHead *head = reinterpret_cast<BlockHead *>(memory);
+    head->bytes = bytes;
+    head->firstPartBytes = firstPartBytes;
+    head->check = HeadCheck(bytes, firstPartBytes);
+    return memory + sizeof(BlockHead);
+}
+
+void FreeBlock(void *block)
+{
+    if (block == nullptr)
+        return;
+    BlockHead *head = reinterpret_cast<BlockHead *>(static_cast<uint8_t *>(block) - sizeof(BlockHead));
+    head->check = 0; /* a record still pointing here finds no block */
+    free(head);
+}
+
+uint64_t BlockBytes(const void *block)
+{
+    const BlockHead *head = HeadOf(block);
+    return head != nullptr ? head->bytes : 0;
+}
+
+uint64_t PlaneRoom(const algVIDEO_FRAME_S *pic, uint32_t plane)
+{
+    const uint8_t *block = static_cast<const uint8_t *>(pic->pVirAddr[A_INDEX]);
+    const BlockHead *head = HeadOf(block);
+    if (head == nullptr || plane > A_INDEX)
+        return 0;
+    /* The parts in block order: A and Y of the first part's size, U and V of half the rest. */
+    const uint64_t luma = head->firstPartBytes;
+    const uint64_t chroma = (head->bytes - 2 * luma) / 2;
+    uint64_t end = 0;
+    switch (plane) {
+    case A_INDEX: end = luma; break;
+    case Y_INDEX: end = 2 * luma; break;
+    case U_INDEX: end = 2 * luma + chroma; break;
+    default: end = head->bytes; break;
+    }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(pic->pVirAddr[plane]);
+    if (at < start || at - start > end)
+        return 0;
+    return end - (at - start);
+}
+
 uint64_t PlaneCapacity(const algVIDEO_FRAME_S *pic, uint32_t plane)
 {
-    uint32_t n = (plane == Y_INDEX || plane == A_INDEX) ? ALG_LIB_GetLumaMemSize(pic)
-                                                        : ALG_LIB_GetChromMemSize(pic);
-    return n == 0xFFFFFFFFu ? 0 : n;
+    const uint32_t n = (plane == Y_INDEX || plane == A_INDEX) ? ALG_LIB_GetLumaMemSize(pic)
+                                                              : ALG_LIB_GetChromMemSize(pic);
+    const uint32_t bytes = FrameByteDep(pic);
+    if (n == 0xFFFFFFFFu || bytes == 0)
+        return 0;
+    const uint64_t room = PlaneRoom(pic, plane) / bytes;
+    return n < room ? n : room;
 }
 
 bool PlaneFits(const algVIDEO_FRAME_S *pic, uint32_t plane, uint32_t width, uint32_t rows)
@@ -201,6 +283,8 @@ int32_t ConvertFrom(void *pDst, const void *pSrc, uint32_t u32DstBits, uint32_t 
     ALG_CHECK(u32DstBits >= 1 && u32DstBits <= 64, -1);
     ALG_CHECK(u32SrcBits >= 1 && ALG_LIB_GetByteCnt(u32SrcBits) == sizeof(S), -1); /* the variant's sample bytes */
     ALG_CHECK(s32ShiftMode == 1 || s32ShiftMode == -1, -1);
+    /* The buffers come without their sizes: a count is one row of samples at most. */
+    ALG_CHECK(u32Count <= kMaxDim, -1);
     const uint32_t srcBytes = sizeof(S);
     const uint32_t dstBytes = ALG_LIB_GetByteCnt(u32DstBits);
     uint64_t shift = 0;
@@ -665,8 +749,8 @@ int32_t ALG_LIB_GetYuvMem(algVIDEO_FRAME_S *pstPic)
     const uint64_t samples = 2 * (static_cast<uint64_t>(u32LumaSize) + u32ChromSize);
     uint64_t bytes = 0;
     uint8_t *block = nullptr;
-    if (samples != 0 && MulU64(samples, u32ByteDep, &bytes) && bytes <= SIZE_MAX)
-        block = static_cast<uint8_t *>(calloc(static_cast<size_t>(bytes), 1));
+    if (samples != 0 && MulU64(samples, u32ByteDep, &bytes))
+        block = static_cast<uint8_t *>(AllocBlock(bytes, static_cast<uint64_t>(u32LumaSize) * u32ByteDep));
     if (block == nullptr) {
         ALG_MSG("can't get A memory");
         return -1;
@@ -684,7 +768,7 @@ int32_t ALG_LIB_GetYuvMem(algVIDEO_FRAME_S *pstPic)
 int32_t ALG_LIB_FreeYuvMem(algVIDEO_FRAME_S *pstPic)
 {
     ALG_CHECK(pstPic != ALG_NULL, -1);
-    free(pstPic->pVirAddr[A_INDEX]);
+    FreeBlock(pstPic->pVirAddr[A_INDEX]);
     for (int i = 0; i < 4; ++i)
         pstPic->pVirAddr[i] = nullptr;
     return 0;
@@ -747,10 +831,16 @@ int32_t ALG_LIB_CopyYuvMem(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S *pst
     if (!SameShape(pstDst, pstSrc))
         return -1;
 
-    /* The destination's own record gives its capacity; a different size is refused. */
+    /* Each frame's capacity, its record's within its block, must be the size copied; a
+     * different one is refused. */
     const uint64_t u64Luma = static_cast<uint64_t>(u32LumaSize) * u32ByteDep;
     const uint64_t u64DstLuma = PlaneCapacity(pstDst, Y_INDEX) * FrameByteDep(pstDst);
     ALG_CHECK(u64DstLuma == u64Luma, -1);
+    ALG_CHECK(PlaneCapacity(pstSrc, Y_INDEX) == u32LumaSize && PlaneCapacity(pstSrc, A_INDEX) == u32LumaSize, -1);
+    ALG_CHECK(PlaneCapacity(pstSrc, U_INDEX) == u32ChromSize && PlaneCapacity(pstSrc, V_INDEX) == u32ChromSize, -1);
+    ALG_CHECK(PlaneCapacity(pstDst, A_INDEX) == PlaneCapacity(pstDst, Y_INDEX)
+                  && PlaneCapacity(pstDst, V_INDEX) == PlaneCapacity(pstDst, U_INDEX),
+              -1);
     ALG_CHECK(pstDst->pVirAddr[Y_INDEX] != ALG_NULL && pstSrc->pVirAddr[Y_INDEX] != ALG_NULL, -1);
     const uint64_t u64Chrom = static_cast<uint64_t>(u32ChromSize) * u32ByteDep;
     const uint64_t u64DstChrom = PlaneCapacity(pstDst, U_INDEX) * FrameByteDep(pstDst);

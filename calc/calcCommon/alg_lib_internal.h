@@ -35,12 +35,25 @@ inline uint32_t FrameByteDep(const algVIDEO_FRAME_S *pic)
     return bytes <= kMaxByteDep ? bytes : 0;
 }
 
-/* Samples of memory behind pVirAddr[plane] as the record describes it (L or C), 0 when it
- * cannot be computed. */
+/* The sample memory of frames and RAW pictures: a zero-filled block that records its own
+ * size, and that of its first part (a frame's A plane), so that every access is measured
+ * against the allocation and never against the record's fields that describe it, which a
+ * caller may have changed since. Null when it cannot be allocated. */
+void *AllocBlock(uint64_t bytes, uint64_t firstPartBytes);
+void FreeBlock(void *block);
+/* Bytes of a block from AllocBlock; 0 for null or for memory that is no such block. */
+uint64_t BlockBytes(const void *block);
+
+/* Bytes of the frame's block from pVirAddr[plane] to the end of that plane's part (A, Y, U
+ * and V follow each other in the block); 0 when the pointer lies outside it. */
+uint64_t PlaneRoom(const algVIDEO_FRAME_S *pic, uint32_t plane);
+
+/* Samples of memory behind pVirAddr[plane]: L or C as the record describes it, at most the
+ * room its block holds; 0 when it cannot be computed. */
 uint64_t PlaneCapacity(const algVIDEO_FRAME_S *pic, uint32_t plane);
 
 /* True when rows rows of width samples, starting at the plane's visible origin and stepping
- * by its stride, lie inside the plane's memory. */
+ * by its stride, lie inside the plane's memory: as the record describes it and in its block. */
 bool PlaneFits(const algVIDEO_FRAME_S *pic, uint32_t plane, uint32_t width, uint32_t rows);
 
 /* Address of row `row` of a plane, counted from its visible origin. */

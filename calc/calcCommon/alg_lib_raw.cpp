@@ -1,5 +1,6 @@
 #include "alg_lib_internal.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 using namespace alglib;
@@ -14,6 +15,24 @@ uint32_t RawElementBytes(uint32_t bits)
     if (bits >= 17 && bits <= 32)
         return 4;
     return 8;
+}
+
+/* Whether the rows the record describes lie inside its block: the allocation's own size, not
+ * the one its fields give now. */
+bool RawRowsFit(const algRAW_FRAME_S *pic, uint32_t byteDep)
+{
+    if (pic->u32Height == 0 || pic->u32Width == 0)
+        return true;
+    const uint64_t samples = static_cast<uint64_t>(pic->u32Height - 1) * pic->u32Stride + pic->u32Width;
+    uint64_t bytes = 0;
+    if (MulU64(samples, byteDep, &bytes) && bytes <= BlockBytes(pic->pRawData))
+        return true;
+    char detail[160];
+    snprintf(detail, sizeof(detail), "(u32Width %u, u32Height %u, u32Stride %u: %llu bytes, its memory %llu)",
+             pic->u32Width, pic->u32Height, pic->u32Stride, static_cast<unsigned long long>(bytes),
+             static_cast<unsigned long long>(BlockBytes(pic->pRawData)));
+    ALG_MSG_DETAIL("u32Height: the rows exceed the frame's memory", detail);
+    return false;
 }
 
 } // namespace
@@ -75,8 +94,8 @@ int32_t ALG_LIB_GetRawMem(algRAW_FRAME_S *pstPic)
         return -1;
     ALG_LIB_FreeRawMem(pstPic);
     uint64_t bytes = 0;
-    if (MulU64(n, RawElementBytes(pstPic->u32BitWidth), &bytes) && bytes <= SIZE_MAX)
-        pstPic->pRawData = calloc(static_cast<size_t>(bytes), 1);
+    if (MulU64(n, RawElementBytes(pstPic->u32BitWidth), &bytes))
+        pstPic->pRawData = AllocBlock(bytes, bytes);
     if (pstPic->pRawData == nullptr) {
         ALG_MSG("can't get Raw memory");
         return -1;
@@ -87,7 +106,7 @@ int32_t ALG_LIB_GetRawMem(algRAW_FRAME_S *pstPic)
 int32_t ALG_LIB_FreeRawMem(algRAW_FRAME_S *pstPic)
 {
     ALG_CHECK(pstPic != ALG_NULL, -1);
-    free(pstPic->pRawData);
+    FreeBlock(pstPic->pRawData);
     pstPic->pRawData = nullptr;
     return 0;
 }
@@ -109,6 +128,8 @@ int32_t ALG_LIB_ReadOneRawFrameEx(algRAW_FRAME_S *pstPic, uint32_t u32FileBits, 
     ALG_CHECK(pstPic->u32BitWidth <= 64 && u32FileBits <= 64, -1);
     const size_t rowBytes = static_cast<size_t>(pstPic->u32Width) * u32ByteDepSrc;
     ALG_CHECK(rowBytes != 0, -1);
+    if (!RawRowsFit(pstPic, u32ByteDep))
+        return -1;
     if (AtFileEnd(pfIn)) {
         ALG_MSG_FILE("read file end\\n", pfIn);
         return -1;
@@ -155,6 +176,8 @@ int32_t ALG_LIB_WriteOneRawFrameEx(const algRAW_FRAME_S *pstPic, uint32_t u32Fil
     ALG_CHECK(u32ByteDepDst <= 128, -1);
     const size_t rowBytes = static_cast<size_t>(pstPic->u32Width) * u32ByteDepDst;
     ALG_CHECK(rowBytes != 0, -1);
+    if (!RawRowsFit(pstPic, u32ByteDep))
+        return -1;
     uint8_t *buf = static_cast<uint8_t *>(calloc(rowBytes, 1));
     if (buf == nullptr)
         return -1;

@@ -37,7 +37,10 @@ enum {
 };
 
 /* A YUV (or, in format 17, an RGB) picture. Plane memory is one block starting at
- * pVirAddr[A_INDEX], owned by the library until ALG_LIB_FreeYuvMem. */
+ * pVirAddr[A_INDEX], owned by the library until ALG_LIB_FreeYuvMem; the block knows its own
+ * size, and every function that reads or writes samples refuses a record whose fields (a
+ * height, a stride, a margin changed after the allocation) describe more than it holds. Plane
+ * memory comes from the library's initialisers only. */
 typedef struct {
     uint32_t enPixelFormat;
     uint32_t u32Width;
@@ -92,6 +95,10 @@ CALC_COMMON_EXPORT int32_t ALG_LIB_Frame2Field(algVIDEO_FRAME_S *pstTop, algVIDE
                                                const algVIDEO_FRAME_S *pstFrame);
 CALC_COMMON_EXPORT int32_t ALG_LIB_PlanToSemi(algVIDEO_FRAME_S *pstPic);
 CALC_COMMON_EXPORT int32_t ALG_LIB_SemiToPlan(algVIDEO_FRAME_S *pstPic);
+/* Sample-width conversion of u32Count samples from pSrc into pDst. The buffers come without
+ * their sizes: pSrc holds u32Count samples of the source's sample bytes and pDst as many of the
+ * destination's, which the caller makes sure of; a count is one row of samples, at most 16384
+ * (a larger one is refused). */
 CALC_COMMON_EXPORT int32_t ALG_LIB_ConvertByteEx(void *pDst, const void *pSrc, uint32_t u32DstBits,
                                                  uint32_t u32SrcBits, uint32_t u32Count, int32_t s32ShiftMode);
 CALC_COMMON_EXPORT int32_t ALG_LIB_ConvertByteEx_Src1Byte(void *pDst, const void *pSrc, uint32_t u32DstBits,
@@ -127,6 +134,8 @@ CALC_COMMON_EXPORT int32_t ALG_LIB_DataConvert(algVIDEO_FRAME_S *pstPic, int32_t
 
 enum { RAW_RGrGbB = 1, RAW_EXTRA = 2, RAW_RGBIR = 3 };
 
+/* A RAW picture. Its samples are a block of the library's initialisers, which knows its own
+ * size: the frame readers and writers refuse a record whose rows exceed it. */
 typedef struct {
     uint32_t enRawDataFormat;
     uint32_t u32Width;
