@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace stitchmodel {
 
 namespace {
 
 constexpr int kSampleBits = 16;
+
+// The size fields hold 16 bits: a larger size is no frame of the model's and is refused as one
+// that cannot be allocated (std::bad_array_new_length, a std::bad_alloc), the frame unchanged,
+// where its truncation would leave planes smaller than the size the caller works with.
+void check_size(std::uint32_t height, std::uint32_t width)
+{
+    constexpr std::uint32_t kLargest = std::numeric_limits<std::uint16_t>::max();
+    if (height > kLargest || width > kLargest)
+        throw std::bad_array_new_length();
+}
 
 sample_plane zeroed_samples(std::size_t count)
 {
@@ -66,6 +78,7 @@ void frame_alloc(std::uint32_t height, std::uint32_t width, stitch_frame *frame)
 {
     if (!frame)
         return;
+    check_size(height, width);
     frame->width = static_cast<std::uint16_t>(width);
     frame->height = static_cast<std::uint16_t>(height);
     frame->y = zeroed_samples(luma_samples(frame->width, frame->height));
@@ -149,6 +162,7 @@ void wframe_alloc(std::uint32_t height, std::uint32_t width, stitch_weighted_fra
 {
     if (!frame)
         return;
+    check_size(height, width);
     frame->width = static_cast<std::uint16_t>(width);
     frame->height = static_cast<std::uint16_t>(height);
     const std::size_t chroma = chroma_samples(frame->width, frame->height);

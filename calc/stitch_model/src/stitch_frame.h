@@ -45,7 +45,9 @@ constexpr std::size_t chroma_samples(std::size_t width, std::size_t height)
 }
 
 // Allocates the planes zero-filled (std::bad_alloc when memory runs out; planes allocated
-// before stay in the record) and sets the size. A null frame has no effect.
+// before stay in the record) and sets the size. A height or width beyond the 16 bits of the
+// size fields is refused before anything changes, as std::bad_array_new_length (a
+// std::bad_alloc). A null frame has no effect.
 void frame_alloc(std::uint32_t height, std::uint32_t width, stitch_frame *frame);
 void frame_release(stitch_frame *frame);
 bool frame_is_valid(const stitch_frame *frame);

@@ -58,6 +58,31 @@ TEST(StitchFrame, AllocationSizesPlanesByTheirIntegerDivisions)
     EXPECT_FALSE(wframe_is_valid(&weighted));
 }
 
+// A size beyond the 16-bit size fields is refused as an allocation, the record as it was,
+// where its truncation (70000 to 4464, 65536 to 0) gave planes smaller than the size asked for.
+TEST(StitchFrame, AllocationRefusesSizesBeyondTheSizeFields)
+{
+    const std::uint32_t sizes[][2] = {{70000, 70000}, {65536, 2}, {2, 65536}, {UINT32_MAX, 2}};
+    for (const auto &size : sizes) {
+        stitch_frame frame;
+        frame_alloc(2, 4, &frame);
+        const std::uint16_t *planes = frame.y.get();
+        EXPECT_THROW(frame_alloc(size[0], size[1], &frame), std::bad_alloc) << size[0] << " x " << size[1];
+        EXPECT_EQ(frame.height, 2);
+        EXPECT_EQ(frame.width, 4);
+        EXPECT_EQ(frame.y.get(), planes);
+        stitch_weighted_frame weighted;
+        EXPECT_THROW(wframe_alloc(size[0], size[1], &weighted), std::bad_alloc) << size[0] << " x " << size[1];
+        EXPECT_FALSE(wframe_is_valid(&weighted));
+        EXPECT_EQ(weighted.width, 0);
+    }
+    // The largest height the fields hold is taken.
+    stitch_frame narrow;
+    frame_alloc(65535, 2, &narrow);
+    EXPECT_EQ(narrow.height, 65535);
+    EXPECT_TRUE(frame_is_valid(&narrow));
+}
+
 TEST(StitchFrame, CopyShiftKeepsSixteenBits)
 {
     struct Case {
