@@ -62,7 +62,7 @@ void FreeOwned(algBITMAP_S *pstBitmap)
     free(pstBitmap->m_pstBMI);
     pstBitmap->m_pstBMI = nullptr;
     if (pstBitmap->m_s32OwnBits == 1)
-        free(pstBitmap->m_pu8Bits);
+        FreeBlock(pstBitmap->m_pu8Bits);
     pstBitmap->m_pu8Bits = nullptr;
     pstBitmap->m_s32OwnBits = 0;
 }
@@ -82,6 +82,25 @@ int32_t TypeByteCnt(uint32_t type)
     }
 }
 
+/* Whether rows of stride bytes fit the bitmap's pixels: the library's own pixels are measured
+ * against their allocation, which a header changed since does not move; a caller's pixels
+ * (ALG_LIB_BMP_CreateWithHeader) hold the rows its header gives. */
+bool BitsFit(const algBITMAP_S *pstBitmap, int64_t stride, int64_t rows)
+{
+    if (stride < 0 || rows < 0)
+        return false;
+    if (pstBitmap->m_s32OwnBits != 1)
+        return true;
+    const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(rows);
+    if (bytes <= BlockBytes(pstBitmap->m_pu8Bits))
+        return true;
+    char detail[128];
+    snprintf(detail, sizeof(detail), "(%lld rows of %lld bytes, its pixels %llu bytes)", static_cast<long long>(rows),
+             static_cast<long long>(stride), static_cast<unsigned long long>(BlockBytes(pstBitmap->m_pu8Bits)));
+    ALG_MSG_DETAIL("biHeight: the rows exceed the bitmap's pixels", detail);
+    return false;
+}
+
 /* The bitmap's width and height when it holds pixels of its type; false otherwise. */
 bool PixelGeometry(const algBITMAP_S *pstBitmap, int32_t *width, int32_t *height, int32_t *stride)
 {
@@ -93,7 +112,7 @@ bool PixelGeometry(const algBITMAP_S *pstBitmap, int32_t *width, int32_t *height
     *width = pstBitmap->m_pstBMI->bmiHeader.biWidth;
     *height = pstBitmap->m_pstBMI->bmiHeader.biHeight;
     *stride = Stride(pstBitmap);
-    return *width > 0 && *height > 0 && *height <= 16384 && *stride > 0;
+    return *width > 0 && *height > 0 && *height <= 16384 && *stride > 0 && BitsFit(pstBitmap, *stride, *height);
 }
 
 inline uint16_t Load16(const uint8_t *p)
@@ -187,7 +206,7 @@ int32_t ALG_LIB_BMP_CreateEx(algBITMAP_S *pstBitmap, int32_t s32Width, uint32_t 
     const int32_t s32Stride = Stride(&made);
     ALG_CHECK(s32Stride >= 0 && s32Stride <= 16384, -1);
     const size_t size = static_cast<size_t>(s32Stride) * u32Height;
-    uint8_t *bits8 = static_cast<uint8_t *>(malloc(size));
+    uint8_t *bits8 = static_cast<uint8_t *>(AllocBlock(size, size));
     if (bits8 == nullptr) {
         ALG_MSG("Out of memory for DIB bits");
         return -1;
@@ -358,7 +377,7 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
         free(bmi);
         return -1;
     }
-    uint8_t *pixels = static_cast<uint8_t *>(malloc(imageSize));
+    uint8_t *pixels = static_cast<uint8_t *>(AllocBlock(imageSize, imageSize));
     if (pixels == nullptr) {
         ALG_MSG_FILE("Out of memory for DIB bits", fp);
         free(bmi);
@@ -366,13 +385,13 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
     }
     if (fseek(fp, static_cast<long>(fileHeader.bfOffBits), SEEK_SET) != 0) {
         ALG_MSG_FILE("bfOffBits: the pixels cannot be reached", fp);
-        free(pixels);
+        FreeBlock(pixels);
         free(bmi);
         return -1;
     }
     if (fread(pixels, 1, imageSize, fp) != imageSize) {
         ALG_MSG_FILE("Failed to read bits", fp);
-        free(pixels);
+        FreeBlock(pixels);
         free(bmi);
         return -1;
     }
@@ -432,6 +451,8 @@ int32_t ALG_LIB_BMP_Save(const algBITMAP_S *pstBitmap, FILE *fp)
     const int32_t s32Height = pstBitmap->m_pstBMI->bmiHeader.biHeight;
     ALG_CHECK(s32Stride >= 0 && s32Stride <= 16384, -1);
     ALG_CHECK(s32Height >= 0 && s32Height <= 16384, -1);
+    if (!BitsFit(pstBitmap, s32Stride, s32Height))
+        return -1;
     const int32_t n = ALG_LIB_BMP_NumDIBColorEntries(&pstBitmap->m_pstBMI->bmiHeader);
     /* The header block holds 256 colour entries. */
     ALG_CHECK(n >= 0 && n <= 256, -1);
@@ -561,6 +582,8 @@ uint8_t *ALG_LIB_BMP_GetPixelAddress(const algBITMAP_S *pstBitmap, uint32_t u32X
         ALG_MSG_DETAIL("Attempt to get out of range pixel address", detail);
         return nullptr;
     }
+    if (!BitsFit(pstBitmap, s32Stride, h.biHeight))
+        return nullptr;
     return pstBitmap->m_pu8Bits + static_cast<size_t>(h.biHeight - 1 - u32Y) * s32Stride + u32X;
 }
 
@@ -697,6 +720,8 @@ int32_t ALG_LIB_BMP_888To1555(algBITMAP_S *pstDst, const algBITMAP_S *pstSrc)
     const int32_t srcStride = Stride(pstSrc);
     const int32_t dstStride = Stride(pstDst);
     ALG_CHECK(srcStride >= 0 && dstStride >= 0, -1);
+    if (!BitsFit(pstSrc, srcStride, s.biHeight) || !BitsFit(pstDst, dstStride, s.biHeight))
+        return -1;
     /* Pixels converted where they lie would be overwritten before they are read. */
     ALG_CHECK(!Overlap(pstDst->m_pu8Bits, uint64_t(s.biHeight) * uint64_t(dstStride), pstSrc->m_pu8Bits,
                        uint64_t(s.biHeight) * uint64_t(srcStride)),
@@ -729,6 +754,8 @@ int32_t ALG_LIB_BMP_1555To8888(algBITMAP_S *pstDst, const algBITMAP_S *pstSrc)
     const int32_t srcStride = Stride(pstSrc);
     const int32_t dstStride = Stride(pstDst);
     ALG_CHECK(srcStride >= 0 && dstStride >= 0, -1);
+    if (!BitsFit(pstSrc, srcStride, s.biHeight) || !BitsFit(pstDst, dstStride, s.biHeight))
+        return -1;
     /* Pixels converted where they lie would be overwritten before they are read. */
     ALG_CHECK(!Overlap(pstDst->m_pu8Bits, uint64_t(s.biHeight) * uint64_t(dstStride), pstSrc->m_pu8Bits,
                        uint64_t(s.biHeight) * uint64_t(srcStride)),

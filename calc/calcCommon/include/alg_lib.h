@@ -232,6 +232,10 @@ typedef struct {
 CALC_COMMON_EXPORT int32_t ALG_LIB_BMP_CreateEx(algBITMAP_S *pstBitmap, int32_t s32Width, uint32_t u32Height,
                                                 uint32_t enType);
 CALC_COMMON_EXPORT int32_t ALG_LIB_BMP_Create(algBITMAP_S *pstBitmap, int32_t s32Width, uint32_t u32Height);
+/* A bitmap over the caller's pixels, which come without their size: they hold the rows the
+ * header gives (biHeight rows of its stride), which the caller makes sure of. The pixels of
+ * ALG_LIB_BMP_CreateEx, _Create and _Load are the library's and know their size: a header
+ * changed after them to describe more rows is refused. */
 CALC_COMMON_EXPORT int32_t ALG_LIB_BMP_CreateWithHeader(algBITMAP_S *pstBitmap, const BITMAPINFO *pBMI,
                                                         void *pu8Bits);
 CALC_COMMON_EXPORT int32_t ALG_LIB_BMP_Destory(algBITMAP_S *pstBitmap);

@@ -135,3 +135,25 @@ TEST(AlgLibAllocation, ConversionCountsAreOneRowAtMost)
         EXPECT_EQ(ALG_LIB_ConvertByteEx(destination.data(), source.data(), 16, 12, count, -1), -1) << count;
     EXPECT_EQ(destination[16384], 0);
 }
+
+TEST(AlgLibAllocation, BitmapsRefuseAHeaderBeyondTheirPixels)
+{
+    QTemporaryDir dir;
+    Bitmap bitmap;
+    ASSERT_EQ(ALG_LIB_BMP_Create(bitmap.get(), 16, 8), 0);
+    Frame frame;
+    ASSERT_EQ(ALG_LIB_InitYuvMem(frame.get(), 16, 8, PIXEL_FORMAT_YUV_PLANAR_444), 0);
+    EXPECT_EQ(ALG_LIB_BMP_DumpFromFrame(bitmap.get(), frame.get()), 0) << "the bitmap as made";
+    File out(dir.filePath("bitmap.bmp"), "wb");
+    EXPECT_EQ(ALG_LIB_BMP_Save(bitmap.get(), out.fp), 0);
+    bitmap->m_pstBMI->bmiHeader.biHeight = 64;
+    frame->u32Height = 64;
+    EXPECT_EQ(ALG_LIB_BMP_DumpFromFrame(bitmap.get(), frame.get()), -1);
+    Frame wide;
+    ASSERT_EQ(ALG_LIB_InitYuvMem16bit(wide.get(), 16, 64, PIXEL_FORMAT_YUV_A444), 0);
+    EXPECT_EQ(ALG_LIB_BMP_DumpToFrame(wide.get(), bitmap.get()), -1);
+    File again(dir.filePath("again.bmp"), "wb");
+    EXPECT_EQ(ALG_LIB_BMP_Save(bitmap.get(), again.fp), -1);
+    EXPECT_EQ(ftell(again.fp), 0);
+    EXPECT_EQ(ALG_LIB_BMP_GetPixelAddress(bitmap.get(), 0, 0), nullptr);
+}

@@ -152,6 +152,8 @@ int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
         }
         return true;
     });
+    if (const std::string zero = zero_byte_fault(text); !zero.empty())
+        text_fault_ = zero;
     return result;
 }
 

@@ -224,8 +224,12 @@ int project_parser::parameter(const std::string &token, pt_camera &camera, bool 
     }
     if (letter == 'C')
         return read_crop(token);
-    if (value.empty() || std::string("whfvyprabcdegt").find(letter) == std::string::npos)
+    if (std::string("whfvyprabcdegt").find(letter) == std::string::npos)
         return 0;
+    if (value.empty()) { // a key without its number is no value: kept as the fault, nothing taken
+        number_of(value, camera_value(letter));
+        return 0;
+    }
     const double number = number_of(value, camera_value(letter));
     switch (letter) {
     case 'w': camera.image_size[0] = number; break;
@@ -450,6 +454,8 @@ int pt_cal::parse(const char *data, std::int32_t length)
         return result == 0;
     });
     text_fault_ = parser.fault();
+    if (const std::string zero = zero_byte_fault(text); !zero.empty())
+        text_fault_ = zero;
     return result;
 }
 

@@ -14,6 +14,10 @@ bool read_value(const std::string &text, double &target);
 bool read_value(const std::string &text, float &target);
 bool read_value(const std::string &text, int &target);
 
+// The fault of a zero byte inside a calibration text, empty when it holds none: zero bytes may
+// only follow the text, as the padding of a text buffer.
+std::string zero_byte_fault(const std::string &text);
+
 // Calls visit with every line of text, split at line feeds (a last line without one is a
 // line, a line feed at the very end adds none); stops when visit returns false.
 template <typename Visit>

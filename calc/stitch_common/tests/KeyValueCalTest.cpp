@@ -116,6 +116,22 @@ TEST(KeyValueCal, ZeroBytesAreTextAndLengthBoundsTheRead)
     EXPECT_EQ(reader.camera_count(), 0u);
 }
 
+// A zero byte inside the text is a fault of the text; zero bytes after it are a buffer's padding.
+TEST(KeyValueCal, AZeroByteInsideTheTextIsItsFault)
+{
+    const std::string model = "C_0:0 C_1:0 C_2:0 A_th:1 A_ph:0 H_0:1 H_1:0 H_2:0 V_0:0 V_1:1 V_2:0 O_th:1 O_ph:0 "
+                              "rho_0:0 rho_1:0 rho_2:0 L:-0.5";
+    const std::string text = "Width:10 Height:5\n" + model + "\n";
+    helix360_cal_file_for_mesh padded(1.0f);
+    ASSERT_EQ(parse_text(padded, text + std::string(64, '\0')).result, 0);
+    EXPECT_EQ(padded.projection_parameter_fault(), "");
+    const std::string inside = "Width:10 Height:5\nC_0:0 A_ph:0" + std::string(1, '\0') + model.substr(11) + "\n";
+    helix360_cal_file_for_mesh reader(1.0f);
+    ASSERT_EQ(parse_text(reader, inside).result, 0);
+    EXPECT_EQ(reader.projection_parameter_fault(),
+              "the calibration text holds a zero byte at offset 30, inside the text: a text holds none before its end");
+}
+
 TEST(KeyValueCal, CameraSizesAndBadIds)
 {
     helix360_cal_file_for_mesh reader(1.0f);

@@ -189,4 +189,25 @@ TEST(PtCalReader, NumbersFollowedByOtherTextAreRefused)
     pt_cal reader;
     ASSERT_EQ(parse_text(reader, "p w3600px h1800 f2 v360\ni w160 h120 f3 v150 y0 p0 r0\n").result, 0);
     EXPECT_EQ(reader.projection_parameter_fault(), "line 1: panorama parameter w '3600px' is not a number");
+    // A key without its number ("o v") is no value, where it kept the default field of view.
+    for (const char *line : {"o v", "o f2 v y0", "i w160 h120 f3 v150 y p0"}) {
+        SCOPED_TRACE(line);
+        pt_cal empty;
+        ASSERT_EQ(parse_text(empty, panorama + line + "\n").result, 0);
+        EXPECT_NE(empty.projection_parameter_fault().find("'' is not a number"), std::string::npos)
+            << empty.projection_parameter_fault();
+    }
+}
+
+// A zero byte inside the project is a fault of its text; zero bytes after it are padding.
+TEST(PtCalReader, AZeroByteInsideTheTextIsItsFault)
+{
+    const std::string project = "p w3600 h1800 f2 v360\ni w160 h120 f3 v150 y0 p0 r0\n";
+    pt_cal padded;
+    ASSERT_EQ(parse_text(padded, project + std::string(32, '\0')).result, 0);
+    EXPECT_EQ(padded.projection_parameter_fault(), "");
+    pt_cal inside;
+    ASSERT_EQ(parse_text(inside, project.substr(0, 5) + std::string(1, '\0') + project.substr(6)).result, 0);
+    EXPECT_EQ(inside.projection_parameter_fault(),
+              "the calibration text holds a zero byte at offset 5, inside the text: a text holds none before its end");
 }

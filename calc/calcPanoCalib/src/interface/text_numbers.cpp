@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iostream>
 #include <iterator>
 #include <limits>
 
@@ -90,7 +91,16 @@ int truncate_to_int(double value)
 bool read_text_file(const std::string &path, std::string &bytes)
 {
     constexpr std::uint64_t kTextBound = std::uint64_t(64) << 20;
-    return calcfiles::read_regular_file(path, kTextBound, bytes) == calcfiles::FileCheck::Ok;
+    std::string read;
+    if (calcfiles::read_regular_file(path, kTextBound, read) != calcfiles::FileCheck::Ok)
+        return false;
+    // A text file holds no zero byte: one would end the text where a reader of C strings stops.
+    if (const std::size_t zero = read.find('\0'); zero != std::string::npos) {
+        std::cout << "The text file " << path << " holds a zero byte at offset " << zero << "\n";
+        return false;
+    }
+    bytes = std::move(read);
+    return true;
 }
 
 std::vector<std::string> split_text_lines(std::string_view text)

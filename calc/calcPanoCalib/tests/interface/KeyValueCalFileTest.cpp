@@ -253,6 +253,11 @@ TEST(KeyValueCalFile, FactoryChecksTheCameraCount)
     write_bytes(folder.file("nine.cal"), nine);
     write_bytes(folder.file("none.cal"), "");
     write_bytes(folder.file("rig.cal"), kTwoCameras);
+    // A zero byte inside a text file ends the text where a reader of C strings stops: refused.
+    std::string zero = kTwoCameras;
+    zero.insert(zero.find("A_ph:") + 5, 1, '\0');
+    write_bytes(folder.file("zero.cal"), zero);
+    const std::string zeroAt = std::to_string(zero.find('\0'));
 
     const struct {
         std::string path, message;
@@ -267,6 +272,10 @@ TEST(KeyValueCalFile, FactoryChecksTheCameraCount)
         {folder.file("missing.cal"),
          "Couldn't open: " + folder.file("missing.cal") + "\nLoading Calibration data failed: " + folder.file("missing.cal") +
              "\n",
+         3, true},
+        {folder.file("zero.cal"),
+         "The text file " + folder.file("zero.cal") + " holds a zero byte at offset " + zeroAt + "\nCouldn't open: " +
+             folder.file("zero.cal") + "\nLoading Calibration data failed: " + folder.file("zero.cal") + "\n",
          3, true},
     };
     for (const auto &c : cases) {
