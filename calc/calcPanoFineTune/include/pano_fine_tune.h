@@ -43,7 +43,9 @@ typedef struct avs_auto_fine_tuning_cfg {
     avs_stitch_config stAvsStitchConfig; /* u32Camera: the number of cameras of the rig */
     uint32_t enImageFormat; /* avs_image_format */
     const char *pcFilePrefix; /* image of camera c: prefix, c, ".bmp" or ".jpg" */
-    avs_lut_input stLutInput; /* enType AVS_TYPE_AVSP */
+    /* enType AVS_TYPE_AVSP; its masks hold the calibration's camera size (pano_lut.h), which
+     * the caller checks against the camera images of stSrcSize before a run. */
+    avs_lut_input stLutInput;
 } avs_auto_fine_tuning_cfg;
 
 typedef struct avs_auto_fine_tuning_output {

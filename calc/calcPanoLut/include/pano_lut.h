@@ -42,7 +42,12 @@ typedef struct avs_lut_mask {
     int32_t same_mask;           /* 1: camera 0's mask for every camera */
     int32_t input_yuv_mask_flag; /* 1: the caller's 16-bit masks; 0: drawn from the shapes into entry 0 */
     avs_mask_shape shape[AVS_LUT_CAMERAS];
-    uint16_t *mask_vir_addr[AVS_LUT_CAMERAS]; /* width x height samples each, row by row */
+    /* The masks come without their sizes: each holds W x H samples, row by row, W and H the
+     * Width and Height of camera 0 in the calibration text (all cameras have that size). The
+     * library reads (caller masks) or clears and draws (entry 0 of drawn masks) all of them, so
+     * the caller reads the size from the text and allocates its masks by it, or refuses a text
+     * whose cameras differ from the size its masks were made for (the fine-tuning page does). */
+    uint16_t *mask_vir_addr[AVS_LUT_CAMERAS];
 } avs_lut_mask;
 
 typedef struct avs_lut_input {

@@ -105,6 +105,7 @@ struct Param {
     bool takesInside = false;   // the entry takes every value inside the domain
     bool scene = false;         // a frame the entry measures as a scene (a chart, a dark frame)
     long long readBound = 1LL << 30; // a file reader's bound, in bytes
+    long long allocated = 0; // a size a caller's buffer was made for (Param::allocation), or 0
     std::vector<std::pair<std::string, std::string>> faults; // label, the known fault
 
     Param &field(std::vector<std::string> names) { words = std::move(names); return *this; }
@@ -131,6 +132,11 @@ struct Param {
     Param &taken() { takesInside = true; return *this; }
     Param &measuredAsScene() { scene = true; return *this; }
     Param &bound(long long bytes) { readBound = bytes; return *this; }
+    // A size read from a record or a file that a buffer of the call was made for (rows of a frame,
+    // samples of a count): the buffer holds `size`, and the values past it (one past, twice, 64
+    // times) must be refused. Give the buffer as a GuardedBuffer, so that a read or write past it
+    // ends the call in every build.
+    Param &allocation(long long size) { allocated = size; return *this; }
     // A derived value whose demand is not enforced yet, naming the library's fault.
     Param &knownFault(std::vector<std::string> labels, const std::string &fault);
 };
@@ -271,6 +277,30 @@ struct Row {
     Param &frame(const std::string &name, int bits);
     Param &text(const std::string &name, Kind kind, std::string valid);
     Param &textFile(const std::string &name, std::string fileName, std::string content);
+};
+
+// A caller's buffer whose end lies against an inaccessible page: the first byte read or written
+// past it ends the call with SIGSEGV, in the normal build as in the sanitizer build. Filled with
+// `fill`; moves, no copies.
+class GuardedBuffer
+{
+public:
+    explicit GuardedBuffer(std::size_t bytes, unsigned char fill = 0);
+    GuardedBuffer(GuardedBuffer &&other) noexcept;
+    GuardedBuffer(const GuardedBuffer &) = delete;
+    GuardedBuffer &operator=(const GuardedBuffer &) = delete;
+    ~GuardedBuffer();
+    unsigned char *data() { return data_; }
+    const unsigned char *data() const { return data_; }
+    template <typename T>
+    T *as() { return reinterpret_cast<T *>(data_); }
+    std::size_t size() const { return size_; }
+
+private:
+    void *mapping_ = nullptr;
+    std::size_t mapped_ = 0;
+    unsigned char *data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 using RowBuilder = void (*)(Row &);

@@ -5,9 +5,13 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <random>
 #include <regex>
 #include <stdexcept>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace sweep {
 
@@ -152,6 +156,13 @@ std::vector<Value> WholeValues(const Param &param)
         add("highest + 1", param.highest + 1);
     if (param.kind == Kind::Buffer || param.kind == Kind::Count)
         add("1", 1);
+    if (param.allocated > 0) { // sizes past the caller's buffer: no result can be right
+        add("one past the allocation", param.allocated + 1);
+        add("twice the allocation", 2 * param.allocated);
+        add("64 times the allocation", 64 * param.allocated);
+        for (std::size_t k = values.size() - 3; k < values.size(); ++k)
+            values[k].mustRefuse = true;
+    }
     if (HasRange(param))
         AddWholeBounds(param, add);
     if (param.allowed.shape == Domain::Shape::Codes)
@@ -343,6 +354,38 @@ std::vector<Value> TextFileValues(const Param &param)
 }
 
 } // namespace
+
+GuardedBuffer::GuardedBuffer(std::size_t bytes, unsigned char fill) : size_(bytes)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (bytes + page - 1) / page;
+    mapped_ = (pages + 1) * page;
+    mapping_ = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping_ == MAP_FAILED)
+        throw std::bad_alloc();
+    unsigned char *guard = static_cast<unsigned char *>(mapping_) + pages * page;
+    if (mprotect(guard, page, PROT_NONE) != 0) {
+        munmap(mapping_, mapped_);
+        throw std::bad_alloc();
+    }
+    data_ = guard - bytes;
+    if (fill != 0) // fresh pages are zero
+        std::memset(data_, fill, bytes);
+}
+
+GuardedBuffer::GuardedBuffer(GuardedBuffer &&other) noexcept
+    : mapping_(other.mapping_), mapped_(other.mapped_), data_(other.data_), size_(other.size_)
+{
+    other.mapping_ = nullptr;
+    other.data_ = nullptr;
+    other.size_ = other.mapped_ = 0;
+}
+
+GuardedBuffer::~GuardedBuffer()
+{
+    if (mapping_ != nullptr)
+        munmap(mapping_, mapped_);
+}
 
 const Value &Args::operator[](const std::string &name) const
 {

@@ -372,6 +372,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_FOPEN")
 namespace {
 
 // Rows of the sample converters: count samples from srcBits to dstBits in the row's buffers.
+constexpr long long kRowSamples = 16384;
 using Converter = int32_t (*)(void *, const void *, uint32_t, uint32_t, uint32_t, int32_t);
 
 // The source bits lie within the sample bytes the converter reads (srcLow to srcHigh bits).
@@ -380,32 +381,34 @@ void ConverterRow(sweep::Row &row, Converter convert, long long srcBits, long lo
 {
     row.whole("dst bits", sweep::Kind::BitDepth, 10).field({"Bits", "DstBits", "ByteDep"}).domain(1, 64);
     row.whole("src bits", sweep::Kind::BitDepth, srcBits).field({"Bits", "SrcBits", "ByteDep"}).domain(srcLow, srcHigh);
-    row.whole("count", sweep::Kind::Count, 64).field({"Count"}).domain(0, 64)
-        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, "no length is passed with the buffers: counts beyond them describe no buffer of the caller's");
+    // No length comes with the buffers: a count is one row of samples at most, and the row's
+    // buffers hold that many.
+    row.whole("count", sweep::Kind::Count, 64).field({"Count"}).domain(0, kRowSamples).allocation(kRowSamples);
     if (takesShiftMode)
         row.whole("shift mode", sweep::Kind::Choice, 1).upTo(1).field({"ShiftMode"}).codes({-1, 1})
             .without({"UINT_MAX"}, "the shift mode is an int32_t: UINT_MAX is the mode -1");
     // The samples may be converted where they lie.
     row.group("source and destination", {"dst bits", "src bits"}, [](const sweep::Args &) { return true; }).sameBuffer();
     row.call = [convert](const sweep::Args &a, sweep::Call &c) {
-        // 64 samples of up to 8 bytes each; longer counts describe no buffer of the caller's.
-        const uint32_t count = uint32_t(std::min<long long>(a.whole("count"), 64));
+        // Buffers of one row of samples of up to 8 bytes each, against guard pages.
+        const uint32_t count = uint32_t(a.whole("count"));
         const uint32_t dstBits = uint32_t(a.whole("dst bits")), srcBits = uint32_t(a.whole("src bits"));
         int32_t mode = 1;
         for (const auto &value : a.values)
             if (value.first == "shift mode")
                 mode = int32_t(value.second.whole);
-        std::vector<uint8_t> src(64 * 8), dst(64 * 8, 0xEE), apart(64 * 8, 0xEE);
+        const std::size_t bytes = std::size_t(kRowSamples) * 8;
+        sweep::GuardedBuffer src(bytes), dst(bytes, 0xEE), apart(bytes, 0xEE);
         for (std::size_t i = 0; i < src.size(); ++i)
-            src[i] = uint8_t(i * 7);
+            src.data()[i] = uint8_t(i * 7);
         const int32_t apartResult = a.sameBuffer ? convert(apart.data(), src.data(), dstBits, srcBits, count, mode) : 0;
         if (a.sameBuffer)
-            dst = src;
+            std::memcpy(dst.data(), src.data(), bytes);
         c.output(dst.data(), dst.size(), "destination");
         if (convert(dst.data(), a.sameBuffer ? dst.data() : src.data(), dstBits, srcBits, count, mode) != 0)
             return c.refused();
         const std::size_t written = std::size_t(count) * std::min<uint32_t>(ALG_LIB_GetByteCnt(dstBits), 8);
-        c.expect(!a.sameBuffer || (apartResult == 0 && std::equal(dst.begin(), dst.begin() + written, apart.begin())),
+        c.expect(!a.sameBuffer || (apartResult == 0 && std::equal(dst.data(), dst.data() + written, apart.data())),
                  "converted in place as into another buffer");
         return c.accepted();
     };
@@ -604,12 +607,20 @@ long long FileBitsOf(const sweep::Args &a)
     return 8;
 }
 
+// The height of the record when the frame is read or written, which a caller may have changed
+// since the frame of 8 rows was made: rows past its memory must be refused.
+void AddRecordHeight(sweep::Row &row, const std::vector<std::string> &words = kFrameWords)
+{
+    row.whole("record height", sweep::Kind::Count, 8).field(words).domain(0, 16384).allocation(8);
+}
+
 template <typename Read>
 void ReadRow(sweep::Row &row, Read read, FileBits kind = FileBits::Any, uint32_t format = PIXEL_FORMAT_YUV_PLANAR_420,
              long long fileBits = 8)
 {
     row.textFile("file", "frame.yuv", FrameBytes(16 * 8 * 2 * 3 / 2 * 2)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
     AddFileBits(row, kind, fileBits);
+    AddRecordHeight(row);
     row.call = [read, format](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         if (ALG_LIB_InitYuvMem(&f, 16, 8, format) != 0)
@@ -617,6 +628,7 @@ void ReadRow(sweep::Row &row, Read read, FileBits kind = FileBits::Any, uint32_t
         const std::size_t luma = ALG_LIB_GetLumaMemSize(&f);
         std::memset(f.pVirAddr[A_INDEX], 0xEE, luma);
         c.output(f.pVirAddr[A_INDEX], luma, "luma plane");
+        f.u32Height = uint32_t(a.whole("record height"));
         FILE *file = nullptr;
         const int32_t r = ALG_LIB_FOPEN(&file, a.text("file").c_str(), "rb") == 0 ? read(&f, uint32_t(FileBitsOf(a)), file) : -1;
         if (file)
@@ -633,16 +645,19 @@ void WriteRow(sweep::Row &row, Write write, FileBits kind = FileBits::Any, long 
 {
     AddFrameParams(row, format);
     AddFileBits(row, kind, fileBits);
+    AddRecordHeight(row);
     row.call = [write](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
             return c.refused();
+        if (a["record height"].label != "valid") // the height of the record changed after the frame was made
+            frame.f.u32Height = uint32_t(a.whole("record height"));
         FILE *file = std::fopen("out.yuv", "wb");
         const int32_t r = write(&frame.f, uint32_t(FileBitsOf(a)), file);
         std::fclose(file);
         if (r != 0)
             return c.refused();
-        c.expect(!Content("out.yuv").empty(), "bytes written");
+        c.expect(frame.f.u32Height == 0 || !Content("out.yuv").empty(), "bytes written");
         return c.accepted();
     };
 }
@@ -758,12 +773,14 @@ SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
 {
     row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 2)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
     row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
+    AddRecordHeight(row, kRawWords);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Raw raw;
         if (ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB) != 0)
             return c.refused("the row's RAW frame");
         std::memset(raw.r.pRawData, 0xEE, 16 * 8 * 2);
         c.output(raw.r.pRawData, 16 * 8 * 2, "RAW samples");
+        raw.r.u32Height = uint32_t(a.whole("record height"));
         FILE *file = nullptr;
         const int32_t r = ALG_LIB_FOPEN(&file, a.text("file").c_str(), "rb") == 0
                               ? ALG_LIB_ReadOneRawFrameEx(&raw.r, uint32_t(a.whole("file bits")), file)
@@ -780,15 +797,17 @@ SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
 SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneRawFrameEx")
 {
     row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
+    AddRecordHeight(row, kRawWords);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Raw raw;
         ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB);
+        raw.r.u32Height = uint32_t(a.whole("record height"));
         FILE *file = std::fopen("out.raw", "wb");
         const int32_t r = ALG_LIB_WriteOneRawFrameEx(&raw.r, uint32_t(a.whole("file bits")), file);
         std::fclose(file);
         if (r != 0)
             return c.refused();
-        c.expect(!Content("out.raw").empty(), "bytes written");
+        c.expect(raw.r.u32Height == 0 || !Content("out.raw").empty(), "bytes written");
         return c.accepted();
     };
 }

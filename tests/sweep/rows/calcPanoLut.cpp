@@ -7,6 +7,9 @@
 #include "panorama_rig.h"
 #include "regular_file.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,6 +30,42 @@ std::vector<char> calibration_buffer(const std::string &path, std::string &refus
         return {};
     std::vector<char> text(bytes.begin(), bytes.end());
     text.resize(AVS_LUT_CALIBRATION_TEXT_SIZE, '\0');
+    return text;
+}
+
+// A whole number after key in the first line that holds key at a word's start, 0 when there is
+// none or it is no whole number.
+long long KeyValue(const std::string &text, const std::string &key)
+{
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        if (at != 0 && text[at - 1] != ' ' && text[at - 1] != '\n')
+            continue;
+        const char *start = text.c_str() + at + key.size();
+        char *end = nullptr;
+        const long long value = std::strtoll(start, &end, 10);
+        const bool whole = end != start && (*end == ' ' || *end == '\r' || *end == '\n' || *end == '\0');
+        return whole && value > 0 && value <= 8192 ? value : 0;
+    }
+    return 0;
+}
+
+// The mask the caller gives: the masks come without their size, which the caller reads from the
+// calibration text's camera line (as the fine-tuning page checks it against its images) and
+// allocates by. Against a guard page, so that a mask read or drawn past that size ends the call.
+sweep::GuardedBuffer CameraMask(const std::vector<char> &text)
+{
+    const std::string lines(text.data(), strnlen(text.data(), text.size()));
+    const long long width = KeyValue(lines, "Width:"), height = KeyValue(lines, "Height:");
+    return sweep::GuardedBuffer(std::size_t(std::max(1LL, width * height)) * sizeof(std::uint16_t));
+}
+
+// The calibration text with every camera line's height replaced.
+std::string WithHeight(std::string text, long long height)
+{
+    const std::string from = "Height:" + std::to_string(sweeprig::kCameraHeight) + " ";
+    const std::string to = "Height:" + std::to_string(height) + " ";
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -67,16 +106,24 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
         .codes(AVS_LUT_ACCURACY_HIGH, AVS_LUT_ACCURACY_LOW);
     row.whole("yaw", sweep::Kind::Whole, 250).field({"yaw"}).domain(-18000, 18000) // hundredths of a degree
         .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the yaw -1");
+    // The cameras' height in the text, which the caller's masks are allocated by.
+    row.whole("camera height", sweep::Kind::Count, sweeprig::kCameraHeight).field({"height", "camera", "Calibration", "rig.cal"})
+        .domain(540, 8192);
     row.whole("HalfMajorAxis", sweep::Kind::Coordinate, 480).width(32).field({"HalfMajorAxis"}).domain(0, 1 << 30)
         .without({"2^32"}, "a uint32_t: 2^32 is the axis 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::string refusal;
-        const std::vector<char> text = calibration_buffer(a.text("calibration"), refusal);
+        std::vector<char> text = calibration_buffer(a.text("calibration"), refusal);
         if (text.empty())
             return c.refused(refusal);
-        std::vector<std::uint16_t> mask(std::size_t(sweeprig::kCameraWidth) * sweeprig::kCameraHeight, 0);
+        if (a["camera height"].label != "valid") {
+            const std::string changed = WithHeight(std::string(text.data(), strnlen(text.data(), text.size())), a.whole("camera height"));
+            std::copy(changed.begin(), changed.end(), text.begin());
+            std::fill(text.begin() + std::ptrdiff_t(changed.size()), text.end(), '\0');
+        }
+        sweep::GuardedBuffer mask = CameraMask(text);
         avs_lut_mask lut_mask{};
-        lut_mask.mask_vir_addr[0] = mask.data();
+        lut_mask.mask_vir_addr[0] = mask.as<std::uint16_t>();
         for (avs_mask_shape &shape : lut_mask.shape)
             shape = {AVS_MASK_SHAPE_RECT, 0, 0, std::uint32_t(a.whole("HalfMajorAxis")), 360};
         avs_lut_input input{};

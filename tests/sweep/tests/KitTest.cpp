@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 
@@ -132,6 +133,47 @@ TEST(SweepKit, SoundCallsPass)
     });
     for (const Case &call : sweep::Cases(row))
         EXPECT_TRUE(sweep::RunCase(row, call).problems.empty()) << call.value.label << ":\n" << Problems(sweep::RunCase(row, call));
+}
+
+// A size from a record past the buffer it was made for: a reader that trusts it overruns the
+// guarded buffer and crashes, in every build; one that clamps it takes a value no result can
+// be right for; one that measures it against its buffer passes.
+constexpr long long kRows = 8, kRowBytes = 16;
+
+TEST(SweepKit, SizePastItsBuffer)
+{
+    enum class Reader { Trusting, Clamping, Measuring };
+    auto rowOf = [](Reader reader) {
+        Row row;
+        row.library = "kit";
+        row.entry = "read_rows";
+        row.whole("rows", Kind::Count, kRows).field({"rows"}).domain(1, 16384).allocation(kRows);
+        row.call = [reader](const sweep::Args &a, sweep::Call &c) {
+            sweep::GuardedBuffer frame(kRows * kRowBytes, 0xEE);
+            c.output(frame.data(), frame.size(), "frame");
+            const long long rows = a.whole("rows");
+            if (rows < 1 || rows > 16384 || (reader == Reader::Measuring && rows * kRowBytes > (long long)frame.size()))
+                return c.refused("rows beyond the frame");
+            const long long stored = reader == Reader::Clamping ? std::min(rows, kRows) : rows;
+            for (long long r = 0; r < stored; ++r)
+                std::memset(frame.data() + r * kRowBytes, int(r), kRowBytes);
+            c.expect(frame.data()[0] == 0, "the first row");
+            return c.accepted();
+        };
+        row.deadlineSeconds = 5;
+        return row;
+    };
+    const Row trusting = rowOf(Reader::Trusting);
+    const sweep::Verdict overrun = sweep::RunCase(trusting, Valued(trusting, "one past the allocation"));
+    EXPECT_TRUE(Has(Problems(overrun), "crashes")) << Problems(overrun);
+    const Row clamping = rowOf(Reader::Clamping);
+    const sweep::Verdict clamped = sweep::RunCase(clamping, Valued(clamping, "64 times the allocation"));
+    EXPECT_TRUE(Has(Problems(clamped), "no result can be right")) << Problems(clamped);
+    const Row measuring = rowOf(Reader::Measuring);
+    for (const Case &call : sweep::Cases(measuring))
+        EXPECT_TRUE(sweep::RunCase(measuring, call).problems.empty())
+            << call.value.label << ":\n" << Problems(sweep::RunCase(measuring, call));
+    EXPECT_TRUE(sweep::RunCase(measuring, Valued(measuring, "twice the allocation")).problems.empty());
 }
 
 TEST(SweepKit, TextFileForms)
