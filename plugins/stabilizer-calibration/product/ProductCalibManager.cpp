@@ -11,6 +11,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,9 +20,9 @@ constexpr double kMaxFocal = 23420.0;
 constexpr double kMaxPrincipal = 8192.0;
 // The start principal point the page opens with, on both axes.
 constexpr double kOpeningPrincipal = 1000.0;
-// The share of each side in which the calibration takes a start principal point.
-constexpr float kGuessLow = 0.35f;
-constexpr float kGuessHigh = 0.65f;
+// Indexes of the start values that a photograph can guess.
+constexpr int kGuessedFocal = 0;
+constexpr int kGuessedPrincipal = 2;
 
 bool IsAxis(int index)
 {
@@ -53,6 +54,7 @@ void ProductCalibManager::Reset()
     m_start = {};
     m_start.focal_lengths[0] = m_start.focal_lengths[1] = kMinFocal;
     m_start.dPrincipalPoint[0] = m_start.dPrincipalPoint[1] = kOpeningPrincipal;
+    std::fill(std::begin(m_guessed), std::end(m_guessed), true);
     m_measurement = {};
     m_result = {};
     m_dis = {};
@@ -81,8 +83,12 @@ float ProductCalibManager::GetFocalLength(int index) const
 
 void ProductCalibManager::SetFocalLength(float value, int index)
 {
-    if (IsAxis(index))
-        m_start.focal_lengths[index] = std::clamp(double(value), kMinFocal, kMaxFocal);
+    if (!IsAxis(index))
+        return;
+    const double stored = std::clamp(double(value), kMinFocal, kMaxFocal);
+    if (stored != m_start.focal_lengths[index])
+        m_guessed[kGuessedFocal + index] = false;
+    m_start.focal_lengths[index] = stored;
 }
 
 float ProductCalibManager::GetPrincipalPoint(int index) const
@@ -92,8 +98,12 @@ float ProductCalibManager::GetPrincipalPoint(int index) const
 
 void ProductCalibManager::SetPrincipalPoint(float value, int index)
 {
-    if (IsAxis(index))
-        m_start.dPrincipalPoint[index] = std::clamp(double(value), 0.0, kMaxPrincipal);
+    if (!IsAxis(index))
+        return;
+    const double stored = std::clamp(double(value), 0.0, kMaxPrincipal);
+    if (stored != m_start.dPrincipalPoint[index])
+        m_guessed[kGuessedPrincipal + index] = false;
+    m_start.dPrincipalPoint[index] = stored;
 }
 
 float ProductCalibManager::GetDistCoeff(int index) const
@@ -120,8 +130,14 @@ bool ProductCalibManager::SetStartIntrinsics(const camera_calib_intrinsic_param 
         m_hasPendingStart = true;
         return true;
     }
-    m_start = start;
+    TakeStart(start);
     return true;
+}
+
+void ProductCalibManager::TakeStart(const camera_calib_intrinsic_param &start)
+{
+    m_start = start;
+    std::fill(std::begin(m_guessed), std::end(m_guessed), false);
 }
 
 bool ProductCalibManager::IsImageLoaded()
@@ -158,20 +174,23 @@ bool ProductCalibManager::LoadImage(const QString &path)
     }
     m_image = image;
     std::copy(std::begin(field), std::end(field), std::begin(m_options.image_dir));
-    CentreOpeningPrincipalPoint();
+    GuessFromPhotograph();
     return true;
 }
 
-void ProductCalibManager::CentreOpeningPrincipalPoint()
+void ProductCalibManager::GuessFromPhotograph()
 {
     if (IsRunning())
         return;
-    const int sides[2] = {m_image.width(), m_image.height()};
+    const double sides[2] = {double(m_image.width()), double(m_image.height())};
+    // The focal length that shows the image's half diagonal at 45 degrees off the axis, in
+    // whole pixels so that the edit shows it exactly and leaving the edit keeps it a guess.
+    const double focal = std::clamp(std::round(std::hypot(sides[0], sides[1]) / 2.0), kMinFocal, kMaxFocal);
     for (int axis = 0; axis < 2; ++axis) {
-        const double side = sides[axis];
-        const bool taken = kOpeningPrincipal >= kGuessLow * side && kOpeningPrincipal <= kGuessHigh * side;
-        if (m_start.dPrincipalPoint[axis] == kOpeningPrincipal && !taken)
-            m_start.dPrincipalPoint[axis] = side / 2.0;
+        if (m_guessed[kGuessedFocal + axis])
+            m_start.focal_lengths[axis] = focal;
+        if (m_guessed[kGuessedPrincipal + axis])
+            m_start.dPrincipalPoint[axis] = std::clamp(sides[axis] / 2.0, 0.0, kMaxPrincipal);
     }
 }
 
@@ -194,7 +213,7 @@ void ProductCalibManager::OnRunEnded(const QString &message)
     m_lastMessage = message;
     if (!m_hasPendingStart)
         return;
-    m_start = m_pendingStart;
+    TakeStart(m_pendingStart);
     m_hasPendingStart = false;
 }
 

@@ -49,8 +49,9 @@ public:
     const camera_calib_dis_param *GetDisParam() const { return &m_dis; }
 
     bool IsImageLoaded();
-    // Loads the photograph; a start principal point still at its opening value that the
-    // calibration would refuse for the photograph's size becomes the photograph's centre.
+    // Loads the photograph. The start focal lengths and principal point that neither the user
+    // nor a hand-over has given become the photograph's guesses: the focal length of a lens
+    // whose diagonal field of view is 90 degrees, the centre of the image.
     bool LoadImage(const QString &path);
     const QImage &GetImage() const { return m_image; }
 
@@ -78,9 +79,13 @@ private slots:
 
 private:
     ProductCalibManager();
-    void CentreOpeningPrincipalPoint();
+    void GuessFromPhotograph();
+    void TakeStart(const camera_calib_intrinsic_param &start);
 
     camera_calib_intrinsic_param m_start{};
+    // Per start value (focal length x, y, principal point x, y): still a guess that the next
+    // photograph replaces.
+    bool m_guessed[4] = {};
     camera_calib_measurement m_measurement{};
     camera_calib_intrinsic_param m_result{};
     camera_calib_dis_param m_dis{};

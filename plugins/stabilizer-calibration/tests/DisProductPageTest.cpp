@@ -10,6 +10,8 @@
 
 
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QTabWidget>
 
 #include <memory>
@@ -88,6 +90,49 @@ TEST_F(ProductPage, EditsShowTheClampedStartValues)
     Click(page, "btnCalibrate");
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(script.Unexpected(), 0);
+}
+
+// A photograph loaded on a new page gives the start values: an 800 x 600 chessboard of a lens
+// of focal length 417 px calibrates from them, and a 1920 x 1080 photograph centres the point.
+TEST_F(ProductPage, ALoadedPhotographGivesTheStartValuesTheCalibrationTakes)
+{
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV510")));
+    KnownCamera camera;
+    camera.width = 800;
+    camera.height = 600;
+    camera.focal = 417.0;
+    const BoardViews views(camera);
+    const rigrender::Chessboard board = views.BoardAt(400.0, 300.0, 0.55, 40.0, 45.0, 5.0);
+    ASSERT_TRUE(views.Fits(board, 10.0));
+    const QString unit = photos.filePath(QStringLiteral("unit.jpg"));
+    ASSERT_TRUE(WriteJpeg(QFile::encodeName(unit).toStdString(), views.Render({board}, 7)));
+    QImage wide(1920, 1080, QImage::Format_RGB32);
+    wide.fill(Qt::gray);
+    const QString widePath = photos.filePath(QStringLiteral("wide.jpg"));
+    ASSERT_TRUE(wide.save(widePath, "JPG"));
+
+    NewWindow();
+    DialogScript script;
+    script.File(widePath);
+    Click(page, "btnLoadImage");
+    EXPECT_EQ(TextOf(page, "editFocalLengthX"), QStringLiteral("1101.00"));
+    EXPECT_EQ(TextOf(page, "editFocalLengthY"), QStringLiteral("1101.00"));
+    EXPECT_EQ(TextOf(page, "editPrincipalPointX"), QStringLiteral("960.00"));
+    EXPECT_EQ(TextOf(page, "editPrincipalPointY"), QStringLiteral("540.00"));
+
+    script.File(unit).Box("The Product calibrated successfully.", QMessageBox::Ok);
+    Click(page, "btnLoadImage");
+    EXPECT_EQ(TextOf(page, "editFocalLengthX"), QStringLiteral("500.00"));
+    EXPECT_EQ(TextOf(page, "editPrincipalPointX"), QStringLiteral("400.00"));
+    EXPECT_EQ(TextOf(page, "editPrincipalPointY"), QStringLiteral("300.00"));
+    Click(page, "btnCalibrate");
+    ASSERT_TRUE(WaitIdle(60000));
+    ASSERT_TRUE(WaitUntil([&] { return script.Done(); })) << script.Unexpected();
+    EXPECT_EQ(script.Unexpected(), 0);
+    const camera_calib_intrinsic_param *result = ProductCalibManager::GetInstance()->GetResultIntrinsics();
+    // One view pins the focal lengths to a few percent (the pose takes up the rest).
+    EXPECT_NEAR(result->focal_lengths[0], camera.Fx(), 0.03 * camera.Fx());
+    EXPECT_NEAR(result->focal_lengths[1], camera.Fy(), 0.03 * camera.Fy());
 }
 
 TEST_F(ProductPage, MovedDesignResultIsRefinedConvertedAndApplied)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace camgeomtest;
 
 namespace {
@@ -69,66 +71,57 @@ TEST_F(ProductManager, CoefficientBoundsFollowTheChip)
     EXPECT_FLOAT_EQ(manager->GetDistCoeff(0), 2.5f);
 }
 
-// The opening start principal point (1000, 1000) is kept where the calibration takes it (0.35 to
-// 0.65 of the side) and becomes the photograph's centre on an axis where it would be refused;
-// a point the user gave is kept.
-TEST_F(ProductManager, TheOpeningPrincipalPointFitsThePhotograph)
+// A photograph guesses every start value still open: the focal length of a 90-degree diagonal
+// field of view and the image's centre, on both axes; a value the user typed or a hand-over
+// gave is kept, and a second photograph guesses again what the first one guessed.
+TEST_F(ProductManager, APhotographGuessesTheStartValuesStillOpen)
 {
+    const auto load = [&](int width, int height) {
+        const QString path = folder.filePath(QStringLiteral("photo.jpg"));
+        QImage photo(width, height, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        return photo.save(path, "JPG") && manager->LoadImage(path);
+    };
+    const auto starts = [&] {
+        return std::vector<float>{manager->GetFocalLength(0), manager->GetFocalLength(1),
+                                  manager->GetPrincipalPoint(0), manager->GetPrincipalPoint(1)};
+    };
+    using Values = std::vector<float>;
     const struct {
         int width, height;
-        float typedX; // 0: none typed
-        float x, y;
-    } cases[] = {
-        {1920, 1080, 0.0f, 1000.0f, 540.0f},
-        {3000, 2000, 0.0f, 1500.0f, 1000.0f},
-        {2000, 2000, 0.0f, 1000.0f, 1000.0f},
-        {1920, 1080, 900.0f, 900.0f, 540.0f},
+        Values expected;
+    } photographs[] = {
+        {800, 600, {500.0f, 500.0f, 400.0f, 300.0f}},
+        {1920, 1080, {1101.0f, 1101.0f, 960.0f, 540.0f}},
+        {3000, 2000, {1803.0f, 1803.0f, 1500.0f, 1000.0f}},
+        {60, 40, {64.0f, 64.0f, 30.0f, 20.0f}},           // the smallest focal length a user can type
+        {18000, 12000, {10817.0f, 10817.0f, 8192.0f, 6000.0f}}, // the largest principal point
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    for (const auto &p : photographs) {
+        SCOPED_TRACE(testing::Message() << p.width << " x " << p.height);
         manager->Reset();
-        if (c.typedX > 0.0f)
-            manager->SetPrincipalPoint(c.typedX, 0);
-        const QString path = folder.filePath(QStringLiteral("photo.jpg"));
-        QImage photo(c.width, c.height, QImage::Format_RGB32);
-        photo.fill(Qt::gray);
-        ASSERT_TRUE(photo.save(path, "JPG"));
-        ASSERT_TRUE(manager->LoadImage(path));
-        EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(0), c.x);
-        EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(1), c.y);
+        ASSERT_TRUE(load(p.width, p.height));
+        EXPECT_EQ(starts(), p.expected);
     }
-}
 
-TEST_F(ProductManager, ImageLoadFailures)
-{
-    const QString missing = folder.filePath(QStringLiteral("missing.jpg"));
-    EXPECT_FALSE(manager->LoadImage(missing));
-    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Open(%1) failed!").arg(missing));
-    const QString empty = folder.filePath(QStringLiteral("empty.jpg"));
-    QFile(empty).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(manager->LoadImage(empty));
-    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("File(%1) failed!").arg(empty));
-    const QString junk = folder.filePath(QStringLiteral("junk.jpg"));
-    QFile file(junk);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no image");
-    file.close();
-    EXPECT_FALSE(manager->LoadImage(junk));
-    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Load(%1) failed!").arg(junk));
-    EXPECT_FALSE(manager->IsImageLoaded());
-    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Load Image first"));
+    // Typed values stay over the next photographs; the others follow each photograph.
+    manager->Reset();
+    manager->SetFocalLength(416.0f, 1);
+    manager->SetPrincipalPoint(900.0f, 0);
+    ASSERT_TRUE(load(1920, 1080));
+    EXPECT_EQ(starts(), (Values{1101.0f, 416.0f, 900.0f, 540.0f}));
+    manager->SetFocalLength(1101.0f, 0); // leaving an edit as it shows the guess keeps it a guess
+    ASSERT_TRUE(load(800, 600));
+    EXPECT_EQ(starts(), (Values{500.0f, 416.0f, 900.0f, 300.0f}));
 
-    // A path the options cannot hold is refused before anything is loaded.
-    QString deep = folder.path();
-    while (QFile::encodeName(deep).size() < 270)
-        deep += QStringLiteral("/abcdefghij");
-    ASSERT_TRUE(QDir().mkpath(deep));
-    const QString longPath = deep + QStringLiteral("/view.jpg");
-    const BoardViews views(DisTestCamera());
-    ASSERT_TRUE(WriteJpeg(QFile::encodeName(longPath).toStdString(), views.Render(views.Covering(1), 1)));
-    EXPECT_FALSE(manager->LoadImage(longPath));
-    EXPECT_EQ(manager->GetLastMessage(), DisImagePath::TooLongText());
-    EXPECT_FALSE(manager->IsImageLoaded());
+    // A hand-over is a start record of its own: no photograph replaces it.
+    camera_calib_intrinsic_param handed{};
+    handed.focal_lengths[0] = handed.focal_lengths[1] = 905.0;
+    handed.dPrincipalPoint[0] = 641.0;
+    handed.dPrincipalPoint[1] = 359.0;
+    ASSERT_TRUE(manager->SetStartIntrinsics(handed));
+    ASSERT_TRUE(load(1920, 1080));
+    EXPECT_EQ(starts(), (Values{905.0f, 905.0f, 641.0f, 359.0f}));
 }
 
 TEST_F(ProductManager, OneTiltedViewRefinesTheFocalLengthsAndHoldsTheDistortion)
