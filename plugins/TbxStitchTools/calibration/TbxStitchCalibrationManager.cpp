@@ -8,11 +8,13 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxStdoutCapture.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 
 #include <algorithm>
 #include <cmath>
@@ -36,17 +38,40 @@ constexpr int kPathBufferSize = 512;
 // Image numbers have at least two digits: 00..99, then 100..199.
 QString Number(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// Whether the file at path holds the start of a JPEG stream whose end marker is missing: the
+// decoders fill what is cut off and only warn on the console.
+bool IsTruncatedJpeg(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(2) != QByteArray("\xFF\xD8", 2))
+        return false;
+    constexpr qint64 kTail = 64;
+    const qint64 size = file.size();
+    if (!file.seek(std::max<qint64>(2, size - kTail)))
+        return false;
+    QByteArray tail = file.read(kTail);
+    while (tail.endsWith('\0'))
+        tail.chop(1); // zero padding after the end marker
+    return !tail.endsWith(QByteArray("\xFF\xD9", 2));
+}
+
 // What keeps the frame at path from a calibration, after its name; empty when it loads at
-// 400 x 400 to 8192 x 8192 pixels.
-QString FrameFault(const QString &path)
+// 400 x 400 to 8192 x 8192 pixels. size receives the size of a frame that loads.
+QString FrameFault(const QString &path, QSize &size, bool &sizeFault)
 {
     const QString file = QFile::decodeName(QFile::encodeName(path));
     QString reason;
+    sizeFault = true;
     if (TbxBoundedRead::Check(file, TbxBoundedRead::IMAGE_FILE_BYTES, &reason) != TbxBoundedRead::READ)
         return QStringLiteral(" cannot be read: %1").arg(reason);
+    if (IsTruncatedJpeg(file)) {
+        sizeFault = false;
+        return QStringLiteral(" is truncated: its JPEG data ends before the image does.");
+    }
     QImage image;
     if (!image.load(file))
         return QStringLiteral(" cannot be read as an image.");
+    size = image.size();
     if (image.width() < kMinImageSize || image.height() < kMinImageSize)
         return QStringLiteral(" is %1 x %2 pixels, smaller than %3 x %3.")
             .arg(image.width())
@@ -59,6 +84,8 @@ QString FrameFault(const QString &path)
             .arg(TbxStitch::kMostCameraSide);
     return QString();
 }
+
+QString SizeText(const QSize &size) { return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()); }
 
 bool Loads(const QString &path)
 {
@@ -174,11 +201,20 @@ void TbxStitchCalibrationManager::RunCalibration()
     emit MSG_CALIBRATE_START();
     // File times come from a coarser clock: a second of slack.
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
-    const int code = rad_uvu_model_calibration(buffer, &m_result);
+    int code = 0;
+    {
+        // The library prints what it finds about the frames on its standard output only.
+        TbxStdoutCapture printed;
+        code = rad_uvu_model_calibration(buffer, &m_result);
+        CollectLibraryLines(printed.Finish());
+    }
     CollectUndetectedFrames(start);
     TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Calibration finished with return code %1.\n").arg(code));
-    if (code != 0)
-        SetError(QStringLiteral("The algroithm got error. Error Num is %1\n").arg(code));
+    if (code != 0) {
+        SetError(QStringLiteral("The algroithm got error. Error Num is %1\n").arg(code)
+                 + m_libraryLines.join(QLatin1Char('\n')));
+        m_libraryLines.clear();
+    }
     emit MsgCalibrateFinish(code == 0);
 }
 
@@ -204,23 +240,46 @@ void TbxStitchCalibrationManager::CollectUndetectedFrames(const QDateTime &start
     }
 }
 
+void TbxStitchCalibrationManager::CollectLibraryLines(const QString &printed)
+{
+    m_libraryLines.clear();
+    const QStringList frames = m_singleSetFiles + m_pairSetFiles;
+    for (QString line : printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1String("- ")))
+            continue; // the echo of a set's frame list
+        const bool aboutFrame = std::any_of(frames.begin(), frames.end(), [&](const QString &frame) {
+            return line.contains(frame);
+        });
+        // The library writes its paths with '\\' between the folders.
+        if (aboutFrame)
+            m_libraryLines << line.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+}
+
 QString TbxStitchCalibrationManager::UndetectedFramesText() const
 {
     if (m_undetectedFrames.isEmpty())
-        return QString();
+        return m_libraryLines.join(QLatin1Char('\n'));
     return QStringLiteral("The %1 x %2 chessboard was not found in %3 frames: %4. Their images, with the corners that "
                           "were found, are the \"*_failed.jpg\" files in %5.")
         .arg(m_countX)
         .arg(m_countY)
         .arg(m_undetectedFrames.size())
         .arg(m_undetectedFrames.join(QStringLiteral(", ")),
-             QDir::current().absoluteFilePath(kLibraryImageFolder));
+             QDir::current().absoluteFilePath(kLibraryImageFolder))
+        + (m_libraryLines.isEmpty() ? QString() : QLatin1Char('\n') + m_libraryLines.join(QLatin1Char('\n')));
 }
 
 bool TbxStitchCalibrationManager::PrepareCalibration()
 {
     m_lastError.clear();
     m_undetectedFrames.clear();
+    m_libraryLines.clear();
+    m_faults.clear();
+    m_frameSizes.clear();
+    m_singleSetFiles.clear();
+    m_pairSetFiles.clear();
     if (m_baseDirectory.isEmpty()) {
         SetError(QStringLiteral("You need to choose a base directory that contains all image files."));
         return false;
@@ -230,15 +289,20 @@ bool TbxStitchCalibrationManager::PrepareCalibration()
         SetError(QStringLiteral("Route count does not match the files in the directory."));
         return false;
     }
-    if (!CheckImageSizes())
-        return false;
+    CheckImageSizes();
     if (!WriteJobConfig()) {
         if (m_lastError.isEmpty())
             SetError(QStringLiteral("Failed to create configuration file. Please try again later."));
         return false;
     }
-    if (!CheckSingleSets() || !CheckPairSets())
+    // Every frame that keeps the job from a calibration is named at once.
+    CheckSingleSets();
+    CheckPairSets();
+    CheckRouteSizes();
+    if (!m_faults.isEmpty()) {
+        SetError(m_faults.join(QLatin1Char('\n')));
         return false;
+    }
     TbxLogger::getInstance()->AddLog(
         ORB_LOG_INFO, QStringLiteral("Calibration start with parameters: Route number: %1, chess board [%2, %3] with size %4\n")
                             .arg(m_routeCount)
@@ -282,16 +346,73 @@ bool TbxStitchCalibrationManager::CheckRoutePrefixes()
 
 bool TbxStitchCalibrationManager::CheckImageSizes()
 {
-    // Every frame that keeps the folder from a calibration is named, in name order.
-    QStringList faults;
+    // Every frame of the folder that cannot be used is named, in name order.
+    QStringList sizes;
+    QStringList others;
     for (auto name = m_jpgList.crbegin(); name != m_jpgList.crend(); ++name) {
-        const QString fault = FrameFault(ImagePath(*name));
+        QSize size;
+        bool sizeFault = false;
+        const QString fault = FrameFault(ImagePath(*name), size, sizeFault);
         if (!fault.isEmpty())
-            faults << *name + fault;
+            (sizeFault ? sizes : others) << *name + fault;
+        else
+            m_frameSizes.insert(*name, size);
     }
-    if (!faults.isEmpty())
-        faults.prepend(QStringLiteral("The image size is too small. Please select another folder"));
-    return FailWith(faults);
+    if (!sizes.isEmpty())
+        sizes.prepend(QStringLiteral("The image size is too small. Please select another folder"));
+    return AddFaults(sizes + others);
+}
+
+bool TbxStitchCalibrationManager::CheckRouteSizes()
+{
+    const int before = m_faults.size();
+    for (int r = 0; r < m_routeCount; ++r) {
+        const QString single = PrefixOf(r) + QString::number(r) + QLatin1Char('_');
+        QStringList frames;
+        for (const QString &name : m_singleSetFiles + m_pairSetFiles) {
+            if (name.startsWith(single))
+                frames << name;
+        }
+        CheckRouteSize(r, frames);
+    }
+    return m_faults.size() == before;
+}
+
+void TbxStitchCalibrationManager::CheckRouteSize(int r, const QStringList &frames)
+{
+    const StitchCalibRoute *route = GetRoute(unsigned(r));
+    if (!route)
+        return;
+    const QSize set(int(route->GetWidth()), int(route->GetHeight()));
+    // The size most of the route's frames have stands for them all when it is not the route's.
+    QHash<QString, QSize> sizes;
+    QMap<QString, int> counts;
+    for (const QString &frame : frames) {
+        const auto size = m_frameSizes.constFind(frame);
+        if (size == m_frameSizes.constEnd())
+            continue; // named by the image check
+        sizes.insert(frame, *size);
+        ++counts[SizeText(*size)];
+    }
+    QString common;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        if (common.isEmpty() || count.value() > counts.value(common))
+            common = count.key();
+    }
+    QStringList faults;
+    if (!common.isEmpty() && common != SizeText(set))
+        faults << QStringLiteral("The frames of route %1 are %2 pixels, but its Width and Height are %3.")
+                      .arg(r)
+                      .arg(common, SizeText(set));
+    for (const QString &frame : frames) {
+        const auto size = sizes.constFind(frame);
+        if (size != sizes.constEnd() && *size != set && SizeText(*size) != common)
+            faults << QStringLiteral("%1 is %2 pixels, but the Width and Height of route %3 are %4.")
+                          .arg(frame, SizeText(*size))
+                          .arg(r)
+                          .arg(SizeText(set));
+    }
+    AddFaults(faults);
 }
 
 bool TbxStitchCalibrationManager::WriteJobConfig()
@@ -319,41 +440,46 @@ bool TbxStitchCalibrationManager::WriteJobConfig()
 bool TbxStitchCalibrationManager::CheckSingleSets()
 {
     m_singleSetFiles.clear();
-    // Every route without images is named; a route with too few of them ends the check.
-    QStringList missing;
+    // Every route without images or with too few of them is named, with the numbers missing
+    // between its first and last image.
+    QStringList faults;
     for (int r = 0; r < m_routeCount; ++r) {
         const int before = m_singleSetFiles.size();
         const QString stem = PrefixOf(r) + QString::number(r);
+        QVector<int> numbers;
         for (int n = 0; n < kImageNumbers && m_singleSetFiles.size() < m_jpgList.size(); ++n) {
             const QString name = stem + QLatin1Char('_') + Number(n) + QStringLiteral(".jpg");
-            if (QFileInfo(ImagePath(name)).isFile())
+            if (QFileInfo(ImagePath(name)).isFile()) {
                 m_singleSetFiles << name;
+                numbers << n;
+            }
         }
         const int found = m_singleSetFiles.size() - before;
         if (found == 0) {
-            missing << QStringLiteral("%1 is non-existent!").arg(stem);
-        } else if (found < kMinImagesPerSet && missing.isEmpty()) {
-            SetError(QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
-                                    "The file name No. of %1 must be two digits, for example: %1_01.jpg.")
-                         .arg(stem));
-            return false;
+            faults << QStringLiteral("%1 is non-existent!").arg(stem);
+        } else if (found < kMinImagesPerSet) {
+            faults << QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
+                                     "The file name No. of %1 must be two digits, for example: %1_01.jpg.")
+                          .arg(stem);
+            for (int n = numbers.first(); n < numbers.last(); ++n) {
+                if (!numbers.contains(n))
+                    faults << QStringLiteral("%1 is non-existent!").arg(stem + QLatin1Char('_') + Number(n) + QStringLiteral(".jpg"));
+            }
         }
     }
-    return FailWith(missing);
+    return AddFaults(faults);
 }
 
-bool TbxStitchCalibrationManager::FailWith(const QStringList &faults)
+bool TbxStitchCalibrationManager::AddFaults(const QStringList &faults)
 {
-    if (faults.isEmpty())
-        return true;
-    SetError(faults.join(QLatin1Char('\n')));
-    return false;
+    m_faults << faults;
+    return faults.isEmpty();
 }
 
-bool TbxStitchCalibrationManager::CheckPair(int i, int j, QVector<int> &pairedRoutes, QStringList &missing)
+void TbxStitchCalibrationManager::CheckPair(int i, int j, QVector<int> &pairedRoutes, QStringList &missing)
 {
-    const int missingBefore = missing.size();
     const int before = m_pairSetFiles.size();
+    const int missingBefore = missing.size();
     const QString pair = QString::number(i) + QString::number(j);
     const QString stemA = PrefixOf(i) + QString::number(i) + QLatin1Char('_') + pair;
     const QString stemB = PrefixOf(j) + QString::number(j) + QLatin1Char('_') + pair;
@@ -366,40 +492,32 @@ bool TbxStitchCalibrationManager::CheckPair(int i, int j, QVector<int> &pairedRo
             pairedRoutes << i << j;
             m_pairSetFiles << nameA << nameB;
         } else if (a != b) {
-            missing << QStringLiteral("%1 or %2 is non-existent!").arg(nameA, nameB);
+            // A twin that is there but does not load is named by the image check.
+            const QString absent = a ? nameB : nameA;
+            if (!QFileInfo(ImagePath(absent)).isFile())
+                missing << QStringLiteral("%1 is non-existent!").arg(absent);
         }
     }
-    if (missing.size() > missingBefore)
-        return true; // named with the other missing twins once every pair is seen
+    // The missing twins tell why a pair has too few images.
     const int found = m_pairSetFiles.size() - before;
-    if (found > 0 && found < 2 * kMinImagesPerSet) {
-        SetError(QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
-                                "The file name No. of %1 must be two digits,for example: %1_01.jpg.")
-                     .arg(stemA));
-        return false;
-    }
-    return true;
+    if (found > 0 && found < 2 * kMinImagesPerSet && missing.size() == missingBefore)
+        missing << QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
+                                  "The file name No. of %1 must be two digits,for example: %1_01.jpg.")
+                       .arg(stemA);
 }
 
 bool TbxStitchCalibrationManager::CheckPairSets()
 {
     m_pairSetFiles.clear();
     QVector<int> pairedRoutes;
-    // Every twin missing is named, else every route in no pair; a pair with too few images ends
-    // the check.
+    // Every twin missing, every pair with too few images and every route in no pair is named.
     QStringList missing;
     QStringList unpaired;
     for (int i = 0; i < m_routeCount; ++i) {
-        for (int j = i + 1; j < m_routeCount; ++j) {
-            if (!CheckPair(i, j, pairedRoutes, missing)) {
-                // What was found before the pair comes first.
-                if (FailWith(missing))
-                    FailWith(unpaired);
-                return false;
-            }
-        }
+        for (int j = i + 1; j < m_routeCount; ++j)
+            CheckPair(i, j, pairedRoutes, missing);
         if (!pairedRoutes.contains(i))
             unpaired << QStringLiteral("%1%2_xx_xx.jpg is non-existent!").arg(PrefixOf(i), QString::number(i));
     }
-    return FailWith(missing) && FailWith(unpaired);
+    return AddFaults(missing + unpaired);
 }

@@ -2,7 +2,9 @@
 
 #include "pano_calib.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -50,19 +52,22 @@ public:
 
     QString TakeLastError();
     avs_model_calibration_result GetResult() const;
-    // What the last run found of the frames whose chessboard the library did not detect: empty
-    // when it detected every one, else a message naming them.
+    // What the last run found of the frames whose chessboard the library did not detect, and
+    // the lines the library printed about the job's frames: empty when there is neither.
     QString UndetectedFramesText() const;
 
     // Starts a run on a pool thread; its end is MsgCalibrateFinish.
     bool Calibrate();
 
-    // The steps of a run (on the worker thread).
+    // The steps of a run (on the worker thread). The frame checks add every frame they cannot
+    // use, with its reason, to the faults that the preparation names all at once.
     bool PrepareCalibration();
     bool CheckRoutePrefixes();
     bool CheckImageSizes();
     bool CheckSingleSets();
     bool CheckPairSets();
+    // Every frame of a route's sets has the route's Width and Height.
+    bool CheckRouteSizes();
     bool WriteJobConfig();
     // The names of the folder's *.jpg files (exactly that suffix), reverse name order.
     static QStringList ListJpgFiles(const QString &folder);
@@ -78,12 +83,16 @@ private:
 
     QString PrefixOf(int route) const;
     QString ImagePath(const QString &name) const;
-    // Adds "<A> or <B> is non-existent!" to missing for each twin of the pair that has no image.
-    bool CheckPair(int i, int j, QVector<int> &pairedRoutes, QStringList &missing);
+    // Adds "<name> is non-existent!" to missing for each twin of the pair that is not there.
+    void CheckPair(int i, int j, QVector<int> &pairedRoutes, QStringList &missing);
+    // Adds the fault lines to the run's faults; true when there are none.
+    bool AddFaults(const QStringList &faults);
+    // Names the frames of route r whose size is not the route's.
+    void CheckRouteSize(int r, const QStringList &frames);
     void SetError(const QString &text) { m_lastError = text; }
-    // Sets the faults, one a line, as the last error; true when there are none.
-    bool FailWith(const QStringList &faults);
     void RunCalibration();
+    // The library's lines about the job's frames, printed during its call.
+    void CollectLibraryLines(const QString &printed);
     // The frames the library marked failed in its images folder since start.
     void CollectUndetectedFrames(const QDateTime &start);
 
@@ -99,5 +108,9 @@ private:
     float m_squareSize;
     QString m_lastError;
     QStringList m_undetectedFrames;
+    QStringList m_libraryLines;
+    QStringList m_faults;
+    // The size of each frame of the folder that loads, by name.
+    QHash<QString, QSize> m_frameSizes;
     avs_model_calibration_result m_result;
 };

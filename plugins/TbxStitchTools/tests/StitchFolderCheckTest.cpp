@@ -75,6 +75,11 @@ protected:
         PathManager::GetInstance()->InitPaths();
         manager = TbxStitchCalibrationManager::GetInstance();
         manager->Init();
+        // The folders' frames are 400 x 400 pixels.
+        for (unsigned r = 0; r < 8; ++r) {
+            manager->GetRoute(r)->SetWidth(400);
+            manager->GetRoute(r)->SetHeight(400);
+        }
         QFile::remove(manager->GetJobConfigPath());
     }
     TbxStitchCalibrationManager *manager = nullptr;
@@ -108,12 +113,13 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
          2, QStringLiteral("camera0 is non-existent!")},
         {"9 singles", [](ImageFolder &f) { Complete(f).Remove(QStringLiteral("camera1_04.jpg")); }, 2,
          QStringLiteral("The total files of camera1 is less than 10, the result may be inaccurate!\n"
-                        "The file name No. of camera1 must be two digits, for example: camera1_01.jpg.")},
+                        "The file name No. of camera1 must be two digits, for example: camera1_01.jpg.\n"
+                        "camera1_04.jpg is non-existent!")},
         {"numbers 150..159", [](ImageFolder &f) { f.Singles(0, 150, 10).Singles(1, 0, 10).Pairs(0, 1, 10); }, 2, QString()},
         {"numbers 200..209", [](ImageFolder &f) { f.Singles(0, 200, 10).Singles(1, 0, 10).Pairs(0, 1, 10); }, 2,
          QStringLiteral("camera0 is non-existent!")},
         {"a missing twin", [](ImageFolder &f) { Complete(f).Remove(QStringLiteral("camera1_01_03.jpg")); }, 2,
-         QStringLiteral("camera0_01_03.jpg or camera1_01_03.jpg is non-existent!")},
+         QStringLiteral("camera1_01_03.jpg is non-existent!")},
         {"9 pairs", [](ImageFolder &f) { f.Singles(0, 0, 10).Singles(1, 0, 10).Pairs(0, 1, 9); }, 2,
          QStringLiteral("The total files of camera0_01 is less than 10, the result may be inaccurate!\n"
                         "The file name No. of camera0_01 must be two digits,for example: camera0_01_01.jpg.")},
@@ -138,11 +144,9 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
                  f.Remove(QLatin1String(name));
          },
          3,
-         Lines({"camera0_01_00.jpg or camera1_01_00.jpg is non-existent!",
-                "camera0_01_04.jpg or camera1_01_04.jpg is non-existent!",
-                "camera0_01_09.jpg or camera1_01_09.jpg is non-existent!",
-                "camera1_12_02.jpg or camera2_12_02.jpg is non-existent!",
-                "camera1_12_07.jpg or camera2_12_07.jpg is non-existent!"})},
+         Lines({"camera1_01_00.jpg is non-existent!", "camera0_01_04.jpg is non-existent!",
+                "camera1_01_09.jpg is non-existent!", "camera2_12_02.jpg is non-existent!",
+                "camera1_12_07.jpg is non-existent!"})},
         {"random bytes and a frame of another size",
          [](ImageFolder &f) {
              Complete(f).Add(QStringLiteral("camera0_05.jpg"), 320, 240);
@@ -153,12 +157,42 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
          Lines({tooSmall, "camera0_01.jpg cannot be read as an image.", "camera0_01_03.jpg cannot be read as an image.",
                 "camera0_05.jpg is 320 x 240 pixels, smaller than 400 x 400.",
                 "camera1_01_08.jpg cannot be read as an image.", "camera1_07.jpg cannot be read as an image.",
-                "notes.jpg cannot be read as an image."})},
+                "notes.jpg cannot be read as an image.",
+                "The total files of camera0_01 is less than 10, the result may be inaccurate!\n"
+                "The file name No. of camera0_01 must be two digits,for example: camera0_01_01.jpg."})},
         {"two routes without images",
          [](ImageFolder &f) {
              f.Singles(1, 0, 10).Add(QStringLiteral("camera0_01_00.jpg")).Add(QStringLiteral("camera2_x.jpg"));
          },
-         3, Lines({"camera0 is non-existent!", "camera2 is non-existent!"})},
+         3,
+         Lines({"camera0 is non-existent!", "camera2 is non-existent!", "camera1_01_00.jpg is non-existent!",
+                "camera0_xx_xx.jpg is non-existent!", "camera1_xx_xx.jpg is non-existent!",
+                "camera2_xx_xx.jpg is non-existent!"})},
+        // A frame cut to half its bytes, one of another size than its route, a missing frame of
+        // a short single set and a missing twin: all named at once, each with its reason.
+        {"every kind of fault at once",
+         [](ImageFolder &f) {
+             Complete(f).Add(QStringLiteral("camera1_06.jpg"), 640, 480).Remove(QStringLiteral("camera0_01_07.jpg"));
+             f.Remove(QStringLiteral("camera0_04.jpg"));
+             QFile frame(QDir(f.Path()).filePath(QStringLiteral("camera0_01_02.jpg")));
+             ASSERT_TRUE(frame.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(frame.resize(frame.size() / 2));
+         },
+         2,
+         Lines({"camera0_01_02.jpg is truncated: its JPEG data ends before the image does.",
+                "The total files of camera0 is less than 10, the result may be inaccurate!\n"
+                "The file name No. of camera0 must be two digits, for example: camera0_01.jpg.",
+                "camera0_04.jpg is non-existent!", "camera0_01_07.jpg is non-existent!",
+                "camera1_06.jpg is 640 x 480 pixels, but the Width and Height of route 1 are 400 x 400."})},
+        {"frames of another size than their routes",
+         [](ImageFolder &f) {
+             Complete(f);
+             TbxStitchCalibrationManager::GetInstance()->GetRoute(0)->SetWidth(3000);
+             TbxStitchCalibrationManager::GetInstance()->GetRoute(1)->SetHeight(720);
+         },
+         2,
+         Lines({"The frames of route 0 are 400 x 400 pixels, but its Width and Height are 3000 x 400.",
+                "The frames of route 1 are 400 x 400 pixels, but its Width and Height are 400 x 720."})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -171,3 +171,52 @@ TEST_F(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
 }
 
 } // namespace
+
+namespace {
+
+// The fields a new page opens with (3000 x 3000, 200 degrees) on the renderer's 800 x 600 job:
+// the run names the routes whose frames are of another size before the library is called.
+TEST_F(StitchRigCalibration, FieldsOfAnotherSizeThanTheFramesAreNamedBeforeTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(Render());
+    auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    table->item(0, 1)->setText(QStringLiteral("3000"));
+    table->item(0, 2)->setText(QStringLiteral("3000"));
+    table->item(0, 3)->setText(QStringLiteral("200"));
+    ThreadSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
+    page->findChild<QPushButton *>(QStringLiteral("btnCalib"))->click();
+    ASSERT_TRUE(WaitUntil([&] { return !answers.Boxes().isEmpty(); }, 60000));
+    EXPECT_EQ(answers.Boxes(),
+              QStringList(QStringLiteral("Error: The frames of route 0 are 800 x 600 pixels, but its Width and Height are "
+                                         "3000 x 3000.\nThe frames of route 1 are 800 x 600 pixels, but its Width and "
+                                         "Height are 3000 x 3000.")));
+    EXPECT_EQ(started.count(), 0);
+}
+
+// A frame that the page's checks take but the library cannot read: the library's own line about
+// it reaches the error box, with the platform's separators.
+TEST_F(StitchRigCalibration, WhatTheLibraryPrintsAboutAFrameReachesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Render());
+    const QString frame = QDir(QString::fromStdString(job.folder)).filePath(QStringLiteral("camera0_00.jpg"));
+    ASSERT_TRUE(WriteBytes(frame, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\">"
+                                  "<rect width=\"800\" height=\"600\" fill=\"grey\"/></svg>"));
+    ThreadSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
+    page->findChild<QPushButton *>(QStringLiteral("btnCalib"))->click();
+    ASSERT_TRUE(WaitUntil([&] { return !answers.Boxes().isEmpty(); }, 540000));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    const QString box = answers.Boxes().first();
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Error: The algroithm got error. Error Num is "))) << box.toStdString();
+    const QStringList lines = box.split(QLatin1Char('\n'));
+    const auto named = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
+        return line.contains(QStringLiteral("camera0_00.jpg"));
+    });
+    ASSERT_NE(named, lines.end()) << box.toStdString();
+    EXPECT_EQ(*named, QStringLiteral("Error opening image file ") + frame);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QString &line) { return line.contains(".jpg"); }), 1)
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QLatin1Char('\\'))) << box.toStdString();
+}
+
+} // namespace

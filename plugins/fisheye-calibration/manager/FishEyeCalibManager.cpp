@@ -1,7 +1,7 @@
 #include "manager/FishEyeCalibManager.h"
 
 #include "agent/TbxYUVAgent.h"
-#include "manager/StdoutCapture.h"
+#include "util/TbxStdoutCapture.h"
 
 #include "comm/Communicator.h"
 #include "model/CommProxy.h"
@@ -93,9 +93,9 @@ bool FishEyeCalibManager::RunCalibration()
     }
     const QByteArray input = QFile::encodeName(agent->filePath);
     const QByteArray output = QFile::encodeName(TmpFile("fe_output.yuv"));
-    StdoutCapture printed;
+    TbxStdoutCapture printed;
     const int calibrated = func(input.constData(), output.constData(), head.width, head.height, calibLevel);
-    const QString reason = StdoutCapture::LastReason(printed.Finish());
+    const QString reason = TbxStdoutCapture::LastReason(printed.Finish());
     if (calibrated != 1) {
         errorText = reason.isEmpty() ? QStringLiteral("Calibration failed.")
                                      : QStringLiteral("Calibration failed: %1").arg(reason);
