@@ -321,6 +321,32 @@ TEST_F(YuvWindowBoard, CancelEndsTheSendAsCancelledAndAFailedStartLeavesTheWindo
     EXPECT_TRUE(Button("btnSendYuv")->isEnabled());
 }
 
+// Closing the window with the window manager during a send cancels it as Cancel does; nothing
+// of the send is told while the window is closed, and once shown again it sends as before.
+TEST_F(YuvWindowBoard, ClosingTheWindowDuringASendCancelsItWithoutAWord)
+{
+    AddFiles(Many(1, 30));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Button("btnSendYuv")->click();
+    auto *progress = window->findChild<QProgressBar *>(QStringLiteral("progressSend"));
+    ASSERT_TRUE(WaitUntil([&] { return progress->value() >= 2; }, 20000)) << "packets on their way";
+    ASSERT_TRUE(TbxYuvSendComm::GetInstance().IsBusy());
+    ASSERT_TRUE(window->close());
+    EXPECT_FALSE(TbxYuvSendComm::GetInstance().IsBusy()) << "ended with the window";
+    EXPECT_TRUE(TbxYuvSendComm::GetInstance().WasCancelled());
+    ASSERT_TRUE(WaitUntil([&] { return board->Streams().isEmpty(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('\n').toStdString();
+
+    window->show();
+    EXPECT_TRUE(Button("btnSendYuv")->isEnabled());
+    answers.selections.push_back(QStringList()); // the folder dialog is cancelled
+    Button("btnSendYuv")->click();
+    ASSERT_TRUE(WaitUntil([this] { return Button("btnSendYuv")->isEnabled(); }, 60000));
+    EXPECT_EQ(answers.boxes, QStringList({"Information: Successfully sent yuv data to the device."}));
+}
+
 TEST_F(YuvWindowBoard, TheAnsweredPicturesAreSavedIntoTheChosenFolder)
 {
     AddFiles(Many(1, 2));

@@ -10,6 +10,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "widgets/TransferProgress.h"
 
 #include <QCheckBox>
@@ -80,6 +81,9 @@ TbxYuvSenderDlg::TbxYuvSenderDlg()
     lastOptions.height = 1080;
     lastOptions.pixelFormat = 3;
     SetupForm();
+    // A send or flush does not outlive the window: closing it cancels as Cancel does.
+    work = new TbxWindowWork(
+        this, [] { return TbxYuvSendComm::GetInstance().IsBusy(); }, [] { TbxYuvSendComm::GetInstance().Cancel(); });
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
 }
 
@@ -295,13 +299,22 @@ void TbxYuvSenderDlg::OnTableValChanged(int row, int col)
     }
 }
 
-void TbxYuvSenderDlg::Warn(const QString &text) { TbxMessageBox::Warning(Tr("Warning"), text, QMessageBox::Ok, QMessageBox::NoButton, this); }
+void TbxYuvSenderDlg::Warn(const QString &text)
+{
+    if (!work->IsClosed())
+        TbxMessageBox::Warning(Tr("Warning"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
+}
 
-void TbxYuvSenderDlg::Fail(const QString &text) { TbxMessageBox::Error(Tr("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, this); }
+void TbxYuvSenderDlg::Fail(const QString &text)
+{
+    if (!work->IsClosed())
+        TbxMessageBox::Error(Tr("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
+}
 
 void TbxYuvSenderDlg::Inform(const QString &text)
 {
-    TbxMessageBox::Information(Tr("Information"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!work->IsClosed())
+        TbxMessageBox::Information(Tr("Information"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxYuvSenderDlg::on_btnAddYuv_clicked()
@@ -489,7 +502,7 @@ void TbxYuvSenderDlg::OnSendYuvFinish(bool bRet)
     TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
     if (bRet) {
         QString folder;
-        if (comm.HasJpegData() && QFileDialogEx::CallPickFolder(folder) == 1) {
+        if (comm.HasJpegData() && !work->IsClosed() && QFileDialogEx::CallPickFolder(folder) == 1) {
             if (comm.SaveJpegFiles(folder))
                 Inform(Tr("Successfully saved JPEG files."));
             else

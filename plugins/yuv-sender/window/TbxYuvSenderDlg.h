@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QTableWidget;
+class TbxWindowWork;
 class TransferProgress;
 
 namespace TbxYuv {
@@ -86,6 +87,7 @@ private:
     QPushButton *btnFlush = nullptr;
     QPushButton *btnCancel = nullptr;
     TransferProgress *progress = nullptr;
+    TbxWindowWork *work = nullptr;
 };
 
 } // namespace TbxYuv
