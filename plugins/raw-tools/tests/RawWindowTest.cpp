@@ -475,3 +475,34 @@ TEST_F(RawWindowBoard, TheWindowEndsARunningSendWhenItIsDestroyed)
 }
 
 } // namespace
+
+namespace {
+
+// Closing the window with the window manager during a send (the board holds its answer) ends the
+// send as Cancel does, without a word while the window is closed; shown again, it sends as before.
+TEST_F(RawWindowBoard, ClosingTheWindowDuringASendCancelsItWithoutAWord)
+{
+    Open();
+    Answers answers;
+    Add(answers, {Named("a", 3)});
+    auto *progress = Child<QProgressBar>(*window, "progressSend");
+    link.board.SetHoldReplies(true);
+    Child<QPushButton>(*window, "btnSend")->click();
+    ASSERT_TRUE(WaitUntil([&] { return progress->maximum() == 4; }, 5000));
+    ASSERT_TRUE(TbxRawSendComm::GetInstance().IsBusy());
+    ASSERT_TRUE(window->close());
+    EXPECT_FALSE(TbxRawSendComm::GetInstance().IsBusy()) << "ended with the window";
+    EXPECT_TRUE(TbxRawSendComm::GetInstance().WasCancelled());
+    link.board.SetHoldReplies(false);
+    link.board.ReleaseHeld();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('\n').toStdString();
+
+    window->show();
+    EXPECT_TRUE(Child<QPushButton>(*window, "btnSend")->isEnabled());
+    Child<QPushButton>(*window, "btnSend")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !answers.boxes.isEmpty(); }, 30000));
+    EXPECT_EQ(answers.boxes, QStringList({"Tunebench: Successfully sent raw data to the device."}));
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "widgets/TransferProgress.h"
 
 #include <QCheckBox>
@@ -80,6 +81,8 @@ TbxRawToolsMainWin::TbxRawToolsMainWin()
     , devicePlatform(TbxDebugManager::getInstance()->GetDevicePlatform())
 {
     BuildForm();
+    // A send or flush does not outlive the window: closing it cancels as Cancel does.
+    work = new TbxWindowWork(this, [] { return Sender().IsBusy(); }, [] { Sender().Cancel(); });
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
 }
 
@@ -576,12 +579,14 @@ void TbxRawToolsMainWin::OnClickSend()
 void TbxRawToolsMainWin::OnSendRawFinish(bool bRet)
 {
     progress->OnEnded();
-    if (bRet)
-        TbxMessageBox::Information(Tr("Tunebench"), Tr("Successfully sent raw data to the device."));
-    else if (Sender().WasCancelled())
-        TbxMessageBox::Information(Tr("Tunebench"), Sender().errorText);
-    else
-        TbxMessageBox::Error(Tr("Error"), Sender().errorText);
+    if (!work->IsClosed()) { // a closed window tells nothing of its send
+        if (bRet)
+            TbxMessageBox::Information(Tr("Tunebench"), Tr("Successfully sent raw data to the device."));
+        else if (Sender().WasCancelled())
+            TbxMessageBox::Information(Tr("Tunebench"), Sender().errorText);
+        else
+            TbxMessageBox::Error(Tr("Error"), Sender().errorText);
+    }
     Sender().ClearParameter();
     EnableControls(true);
 }
@@ -596,10 +601,12 @@ void TbxRawToolsMainWin::OnClickFlush()
 
 void TbxRawToolsMainWin::OnFlushRawFinish(bool bRet)
 {
-    if (bRet)
-        TbxMessageBox::Information(Tr("Tunebench"), Tr("Successfully flushed."));
-    else
-        TbxMessageBox::Error(Tr("Error"), Sender().errorText);
+    if (!work->IsClosed()) { // a closed window tells nothing of its flush
+        if (bRet)
+            TbxMessageBox::Information(Tr("Tunebench"), Tr("Successfully flushed."));
+        else
+            TbxMessageBox::Error(Tr("Error"), Sender().errorText);
+    }
     EnableControls(true);
 }
 

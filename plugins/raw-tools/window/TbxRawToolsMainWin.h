@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TbxWindowWork;
 class TransferProgress;
 
 namespace RawTools {
@@ -101,6 +102,7 @@ private:
     QPushButton *btnFlush = nullptr;
     QPushButton *btnCancel = nullptr;
     TransferProgress *progress = nullptr;
+    TbxWindowWork *work = nullptr;
 };
 
 } // namespace RawTools
