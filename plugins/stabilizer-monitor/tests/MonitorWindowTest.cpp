@@ -52,6 +52,18 @@ TEST(MonitorWindow, StripTitleAndSize)
 
 class MonitorWindowBoard : public StreamBoardTest
 {
+protected:
+    // Shows the window and starts a capture that has taken its first stretch.
+    void ShowCapturing(TbxStabilizerMonitorDlg &window)
+    {
+        ASSERT_TRUE(window.InitDialog());
+        window.show();
+        TbxDISStream &view = window.View();
+        view.SetClock(clock);
+        Track(view);
+        ASSERT_TRUE(Start(view));
+        ASSERT_TRUE(WaitCaptures(1));
+    }
 };
 
 TEST_F(MonitorWindowBoard, StripFollowsACapture)
@@ -131,4 +143,38 @@ TEST_F(MonitorWindowBoard, AFailedStartShowsOneBox)
     ASSERT_TRUE(WaitUntil([&view]() { return view.Form().btnStart->isEnabled(); }));
     EXPECT_EQ(answers.Messages(), QStringList{"Error: Failed to capture Stream image: Unexpected error has occurred.\n"});
     EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Ready"));
+}
+
+// Closing the window with the window manager while it captures stops the capture as Stop does:
+// one stop reaches the board, no box appears, and the reopened window can start again.
+TEST_F(MonitorWindowBoard, ClosingTheWindowDuringACaptureStopsIt)
+{
+    TbxStabilizerMonitorDlg window;
+    ASSERT_NO_FATAL_FAILURE(ShowCapturing(window));
+    TbxDISStream &view = window.View();
+    ASSERT_TRUE(window.close());
+    EXPECT_FALSE(view.IsRunning());
+    ASSERT_TRUE(WaitUntil([&view]() { return view.Form().btnStart->isEnabled(); }));
+    EXPECT_EQ(stream->Stops(), 1);
+    EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(answers.Messages(), QStringList());
+
+    window.show();
+    EXPECT_TRUE(view.Form().btnStart->isEnabled());
+    EXPECT_FALSE(view.Form().btnStop->isEnabled());
+    ASSERT_TRUE(Start(view));
+    ASSERT_TRUE(Stop(view));
+    EXPECT_EQ(stream->Stops(), 2);
+}
+
+// A stop that fails after the window was closed tells nothing.
+TEST_F(MonitorWindowBoard, AStopThatFailsAfterTheCloseShowsNoBox)
+{
+    TbxStabilizerMonitorDlg window;
+    ASSERT_NO_FATAL_FAILURE(ShowCapturing(window));
+    TbxDISStream &view = window.View();
+    link.board.SetHandler(EmulatorSensorStream::STOP_COMMAND, nullptr);
+    ASSERT_TRUE(window.close());
+    ASSERT_TRUE(WaitUntil([&view]() { return view.Form().btnStart->isEnabled(); }));
+    EXPECT_EQ(answers.Messages(), QStringList());
 }

@@ -13,6 +13,7 @@
 #include "util/TbxLogger.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <qwt_legend.h>
 #include <qwt_plot.h>
@@ -167,6 +168,13 @@ bool TbxDISStream::InitView()
     return true;
 }
 
+void TbxDISStream::WatchWindow(QWidget *window)
+{
+    m_windowWork = new TbxWindowWork(window, [this] { return m_running.load(); }, [this] { OnButtonStop(); });
+}
+
+bool TbxDISStream::IsWindowClosed() const { return m_windowWork && m_windowWork->IsClosed(); }
+
 void TbxDISStream::SetClock(std::shared_ptr<TbxLoopClock> clock)
 {
     m_clock = clock ? std::move(clock) : TbxLoopClock::System();
@@ -268,7 +276,8 @@ void TbxDISStream::StartQueuedCapture()
         return;
     m_running = false;
     m_failureShown = true;
-    ShowError(m_agent.GetLastError());
+    if (!IsWindowClosed())
+        ShowError(m_agent.GetLastError());
     m_agent.WaitIdle();
     SendStop();
 }
@@ -310,7 +319,8 @@ void TbxDISStream::OnReceiveData(TbxDIS::CapRawSavelocE save, TbxDIS::CaptureRes
         if (!error.isEmpty()) {
             const QString text = QStringLiteral("Failed to capture Stream image: %1\n").arg(error);
             m_failureShown = true;
-            ShowError(text);
+            if (!IsWindowClosed())
+                ShowError(text);
             Log(ORB_LOG_ERROR, text);
         }
         return;
@@ -340,7 +350,7 @@ void TbxDISStream::OnStopEnd(bool result)
     m_stopPending = false;
     m_streamOpen = false;
     // After a failed capture the user has seen its box; the stop that follows adds none.
-    if (!result && !m_failureShown)
+    if (!result && !m_failureShown && !IsWindowClosed())
         ShowError(QStringLiteral("Stop error: %1").arg(m_agent.GetLastError()));
     SetControlsEnabled(true);
     emit CaptureStatus(false);

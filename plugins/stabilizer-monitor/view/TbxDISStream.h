@@ -17,6 +17,7 @@
 class QLineEdit;
 class QTableWidget;
 class QwtPlot;
+class TbxWindowWork;
 
 namespace TbxDIS {
 
@@ -39,6 +40,10 @@ public:
 
     // Makes the connections; always true.
     bool InitView();
+
+    // Closing window (the tool's window) during a capture stops it as Stop does; the capture's
+    // messages are held back while the window is closed.
+    void WatchWindow(QWidget *window);
 
     // The clock of the capture loop (the system's by default); set while the loop is stopped.
     void SetClock(std::shared_ptr<TbxLoopClock> clock);
@@ -89,6 +94,7 @@ public:
     void UpdatePlots();
 
 private:
+    bool IsWindowClosed() const;
     void InitPlots();
     void InitCalibTables();
     void SetControlsEnabled(bool enable);
@@ -119,6 +125,7 @@ private:
     QButtonGroup m_rowGroups[2];
     std::atomic<bool> m_firstPass{false};
     std::atomic<bool> m_running{false};
+    TbxWindowWork *m_windowWork = nullptr;
     QFuture<void> m_future;
     std::atomic<quint32> m_cycleLength{1};
     std::atomic<quint32> m_captureCounter{0};

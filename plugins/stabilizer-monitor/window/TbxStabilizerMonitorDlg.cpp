@@ -71,6 +71,7 @@ bool TbxStabilizerMonitorDlg::InitDialog()
     if (!InitTabPages())
         return false;
     connect(&m_view, SIGNAL(CaptureStatus(bool)), this, SLOT(StatusChanged(bool)));
+    m_view.WatchWindow(this);
     setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     return true;
 }
