@@ -260,13 +260,19 @@ TEST_F(CaptureWindow, ARepeatThatCannotStartShowsWhyAndTheWindowIsIdle)
     EXPECT_FALSE(window->RawAgent().IsRunning());
 }
 
-TEST_F(CaptureWindow, CancelEndsTheCaptureAndRefusalsStartNothing)
+// One 4 x 2 frame that the board holds back for 300 ms before it sends it.
+void HoldFirstFrame(EmulatorRawCapture &board)
 {
-    raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0)});
+    board.SetFrames({TestRawFrame(4, 2, 2, 6, 0)});
     EmulatorCaptureFaults faults;
     faults.pauseBefore = 0;
     faults.pauseMs = 300;
-    raw->SetFaults(faults);
+    board.SetFaults(faults);
+}
+
+TEST_F(CaptureWindow, CancelEndsTheCaptureAndRefusalsStartNothing)
+{
+    HoldFirstFrame(*raw);
     answers.File(QString()); // the folder dialog cancelled
     Button("btnRawCapture")->click();
     EXPECT_TRUE(Idle());
@@ -286,4 +292,30 @@ TEST_F(CaptureWindow, CancelEndsTheCaptureAndRefusalsStartNothing)
     Button("btnRawCapture")->click();
     EXPECT_EQ(answers.Messages().mid(shown), QStringList({QStringLiteral("Warning: Communication is not ready.")}));
     EXPECT_TRUE(Idle());
+}
+
+// Closing the window with the window manager during a capture cancels it as Cancel does, and
+// nothing of it is told while the window is closed; shown again, the window captures as before.
+TEST_F(CaptureWindow, ClosingTheWindowDuringACaptureCancelsItWithoutAWord)
+{
+    HoldFirstFrame(*raw);
+    window->show();
+    answers.File(Folder());
+    Button("btnRawCapture")->click();
+    ASSERT_TRUE(window->RawAgent().IsRunning());
+    const int shown = int(answers.Messages().size());
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(window->RawAgent().IsRunning());
+    Settle();
+    EXPECT_EQ(answers.Messages().mid(shown), QStringList());
+
+    raw->SetFaults(EmulatorCaptureFaults());
+    window->show();
+    answers.File(Folder());
+    Button("btnRawCapture")->click();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(answers.Messages().size(), shown + 1);
+    EXPECT_TRUE(answers.Messages().last().startsWith(QStringLiteral("Info: Successfully captured RAW image")))
+        << answers.Messages().last().toStdString();
 }

@@ -10,6 +10,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,8 @@ TbxGrabberDlg::TbxGrabberDlg(QWidget *parent)
     connect(&m_dbiAgent, &TbxDBIAgent::SignalTbxDbiCaptureStart, this, &TbxGrabberDlg::OnStartCaptureDebugInfo);
     connect(&m_dbiAgent, &TbxDBIAgent::SignalTbxDbiCaptureEnd, this, &TbxGrabberDlg::OnCapturedDebugInfo);
     m_rawAgent.ConnectCaptureNotify();
+    // A capture does not outlive the window: closing it ends the capture as Cancel or Stop does.
+    m_work = new TbxWindowWork(this, [this] { return IsCapturing(); }, [this] { EndCaptures(); });
     for (QCheckBox *box : m_rawPipes)
         box->hide();
     ShowYuvRoutes(false);
@@ -105,6 +108,24 @@ TbxGrabberDlg::TbxGrabberDlg(QWidget *parent)
 }
 
 TbxGrabberDlg::~TbxGrabberDlg() = default;
+
+bool TbxGrabberDlg::IsCapturing() const
+{
+    return m_yuvAgent.IsRunning() || m_rawAgent.IsRunning() || m_jpegAgent.IsRunning()
+           || std::any_of(std::begin(m_debugRunning), std::end(m_debugRunning), [](bool running) { return running; });
+}
+
+void TbxGrabberDlg::EndCaptures()
+{
+    if (m_ui->btnCaptureCancel->isEnabled())
+        on_btnCaptureCancel_clicked();
+    for (int type = 0; type < 4; ++type) {
+        if (m_debugRunning[type] && DebugStopButton(type)->isEnabled())
+            StopDebug(DebugTypeE(type));
+    }
+}
+
+bool TbxGrabberDlg::IsClosed() const { return m_work && m_work->IsClosed(); }
 
 void TbxGrabberDlg::SetCaptureEnabled(bool enable)
 {
@@ -305,7 +326,8 @@ void TbxGrabberDlg::OnCapturedRaw(TbxCapRawSaveLocE saveLoc, TbxCaptureResultE e
         const QString error = m_rawAgent.GetLastError();
         if (!error.isEmpty()) {
             const QString text = QStringLiteral("Failed to capture RAW image: %1\n").arg(error);
-            TbxMessageBox::Error(QStringLiteral("Error"), text);
+            if (!IsClosed())
+                TbxMessageBox::Error(QStringLiteral("Error"), text);
             Log(ORB_LOG_ERROR, text);
         }
     } else {
@@ -313,10 +335,11 @@ void TbxGrabberDlg::OnCapturedRaw(TbxCapRawSaveLocE saveLoc, TbxCaptureResultE e
             Log(ORB_LOG_INFO, QLatin1String(DEVICE_KEPT));
         if (eRet == CaptureSucceeded) {
             const QString text = QStringLiteral("Successfully captured RAW image, The storage location is %1.\n").arg(m_rawFolder);
-            TbxMessageBox::Information(QStringLiteral("Info"), text);
+            if (!IsClosed())
+                TbxMessageBox::Information(QStringLiteral("Info"), text);
             Log(ORB_LOG_INFO, text);
             // A repeat that cannot start has shown why; the series ends here.
-            if (m_ui->chkRawAutoCap->isChecked() && m_rawAgent.IsAutoCapture() && TryRawCapture())
+            if (!IsClosed() && m_ui->chkRawAutoCap->isChecked() && m_rawAgent.IsAutoCapture() && TryRawCapture())
                 return;
         }
         AdvanceRawAccumulator();

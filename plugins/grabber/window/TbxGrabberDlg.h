@@ -16,6 +16,7 @@ class QCheckBox;
 class QLineEdit;
 class QPaintEvent;
 class QPushButton;
+class TbxWindowWork;
 
 namespace TbxGrab {
 
@@ -101,6 +102,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A capture of any panel runs.
+    bool IsCapturing() const;
+    // Ends every running capture as the window's Cancel and Stop buttons do.
+    void EndCaptures();
+    // The window was closed: the end of a capture tells nothing.
+    bool IsClosed() const;
     void SetCaptureEnabled(bool enable);
     void SetRawPanelEnabled(bool enable);
     // Starts a RAW capture from the panel (asking for the folder when needed); false when none started.
@@ -148,6 +155,7 @@ private:
     quint32 m_debugFrameCount = 1;
     bool m_debugRunning[4] = {};
     std::unique_ptr<TbxGrabberForm> m_ui;
+    TbxWindowWork *m_work = nullptr;
 };
 
 } // namespace TbxGrab

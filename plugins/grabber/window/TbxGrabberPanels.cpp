@@ -202,14 +202,16 @@ void TbxGrabberDlg::OnCapturedYuv(TbxCapRawSaveLocE saveLoc, TbxCaptureResultE e
             Log(ORB_LOG_INFO, QLatin1String(DEVICE_KEPT));
         } else {
             const QString text = QStringLiteral("Successfully captured YUV image, The storage location is %1.\n").arg(m_yuvFolder);
-            TbxMessageBox::Information(QStringLiteral("Info"), text);
+            if (!IsClosed())
+                TbxMessageBox::Information(QStringLiteral("Info"), text);
             Log(ORB_LOG_INFO, text);
         }
     } else if (eRet == CaptureFailed) {
         const QString error = m_yuvAgent.GetErrorString();
         if (!error.isEmpty()) {
             const QString text = QStringLiteral("Failed to capture YUV image: %1\n").arg(error);
-            TbxMessageBox::Warning(QStringLiteral("Warning"), text);
+            if (!IsClosed())
+                TbxMessageBox::Warning(QStringLiteral("Warning"), text);
             Log(ORB_LOG_WARNING, text);
         }
     }
@@ -398,7 +400,9 @@ void TbxGrabberDlg::on_btnJpegCapture_clicked()
 
 void TbxGrabberDlg::OnCapturedJpeg(TbxCaptureResultE eRet)
 {
-    if (eRet == CaptureSucceeded) {
+    if (IsClosed()) {
+        // A capture that ended with its window closed keeps its pictures unsaved and tells nothing.
+    } else if (eRet == CaptureSucceeded) {
         const bool ask = m_jpegFolder.isEmpty() || m_ui->chkChangeFileDir->isChecked();
         if (!ask || QFileDialogEx::CallPickFolder(m_jpegFolder) == 1) {
             if (m_jpegAgent.SaveJpegFiles(m_jpegFolder)) {
@@ -471,7 +475,9 @@ void TbxGrabberDlg::OnStartCaptureDebugInfo(DebugTypeE type)
 
 void TbxGrabberDlg::OnCapturedDebugInfo(TbxCaptureResultE eRet)
 {
-    if (eRet == CaptureSucceeded) {
+    if (IsClosed()) {
+        // Its window closed: the capture's end tells nothing.
+    } else if (eRet == CaptureSucceeded) {
         TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Successfully captured debug information."),
                                    QMessageBox::Ok, QMessageBox::NoButton, this);
     } else if (eRet == CaptureFailed) {
