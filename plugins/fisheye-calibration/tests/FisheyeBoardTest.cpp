@@ -18,6 +18,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -168,6 +170,29 @@ TEST_F(FisheyeCapture, TheWindowShowsACapturedFrameInItsColours)
     EXPECT_EQ(EmulatorTestCard::BarsSeen(view->grab(view->ImageRect()).toImage()),
               std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(answers.Boxes().empty());
+}
+
+// A capture whose window was closed with the window manager starts no calibration when it ends,
+// and nothing of it is told; the window shown again is ready.
+TEST_F(FisheyeCapture, ACaptureEndingAfterTheWindowClosedStartsNoCalibration)
+{
+    yuv->SetFrames({fisheyekit::DiscPackage(0, 0)});
+    FishEyeCalibDlg window;
+    window.InitDialog();
+    window.show();
+    auto *capture = window.findChild<QPushButton *>(QStringLiteral("btnCapture"));
+    ASSERT_NE(capture, nullptr);
+    capture->click();
+    ASSERT_FALSE(capture->isEnabled());
+    ASSERT_TRUE(window.close());
+    ASSERT_TRUE(WaitUntil([capture]() { return capture->isEnabled(); }, 30000));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("Ready."));
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("edResult"))->text(), QStringLiteral("Pending calibration..."));
+    EXPECT_TRUE(answers.Boxes().empty());
+    window.show();
+    EXPECT_TRUE(capture->isEnabled());
 }
 
 TEST_F(FisheyeCapture, TenBitFrameBecomesTheEightBitSemiPlanarFileAndCalibrates)

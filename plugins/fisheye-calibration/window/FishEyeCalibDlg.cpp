@@ -12,6 +12,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "widgets/ImageViewer.h"
 #include "window/FishEyeImageView.h"
 
@@ -79,6 +80,9 @@ FishEyeCalibDlg::FishEyeCalibDlg()
     connect(FishEyeCalibManager::GetInstance(), SIGNAL(FishEyeCalibFinish(bool)), this,
             SLOT(OnCalibrationFinished(bool)));
     FishEyeCalibManager::GetInstance()->devicePlatform = TbxDebugManager::getInstance()->GetDevicePlatform();
+    // Capture, calibration and apply have no Cancel: with the window closed their ends tell nothing
+    // and a capture starts no calibration.
+    work = new TbxWindowWork(this, nullptr, nullptr);
 }
 
 FishEyeCalibDlg::~FishEyeCalibDlg()
@@ -197,14 +201,15 @@ void FishEyeCalibDlg::OnClickCapture()
 
 void FishEyeCalibDlg::OnCapturedYUVImage(bool ret)
 {
-    if (ret) {
+    if (ret && !work->IsClosed()) {
         imageFromFile = false;
         StartCalibration(QStringLiteral("Calibrating..."));
         return;
     }
     EnableControls(true);
     statusLabel->setText(QStringLiteral("Ready."));
-    ShowError(QStringLiteral("Failed to capture YUV file: %1").arg(TbxYUVAgent::getInstance()->lastError));
+    if (!ret && !work->IsClosed())
+        ShowError(QStringLiteral("Failed to capture YUV file: %1").arg(TbxYUVAgent::getInstance()->lastError));
 }
 
 void FishEyeCalibDlg::OnClickOpenYUV()
@@ -249,8 +254,9 @@ void FishEyeCalibDlg::OnCalibrationFinished(bool ret)
         // A result of an earlier run must not stand for this one.
         edResult->clear();
         const QString &error = manager->errorText;
-        ShowError(error.startsWith(QLatin1String("Calibration failed")) ? error
-                                                                        : QStringLiteral("Calibration failed.") + error);
+        if (!work->IsClosed())
+            ShowError(error.startsWith(QLatin1String("Calibration failed")) ? error
+                                                                            : QStringLiteral("Calibration failed.") + error);
         return;
     }
     const Result &r = manager->calibResult;
@@ -321,11 +327,13 @@ void FishEyeCalibDlg::OnCommunicationFinish()
     auto *request = qobject_cast<CommRequest *>(sender());
     if (!request)
         return;
-    if (request->GetLastResult() == CommRequest::RESULT_FAILED)
-        ShowError(QStringLiteral("Failed to apply fish eye parameters to the board."));
-    else
-        TbxMessageBox::Information(QStringLiteral("Information"),
-                                   QStringLiteral("Successfully applied fish eye parameters to the board."));
+    if (!work->IsClosed()) { // nothing is told of an apply whose window was closed
+        if (request->GetLastResult() == CommRequest::RESULT_FAILED)
+            ShowError(QStringLiteral("Failed to apply fish eye parameters to the board."));
+        else
+            TbxMessageBox::Information(QStringLiteral("Information"),
+                                       QStringLiteral("Successfully applied fish eye parameters to the board."));
+    }
     if (request->IsProxy())
         request->deleteLater();
     EnableControls(true);

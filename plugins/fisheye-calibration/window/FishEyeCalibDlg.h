@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPaintEvent;
 class QPushButton;
+class TbxWindowWork;
 
 namespace TbxFishEye {
 
@@ -49,6 +50,7 @@ private:
     bool hasResult = false;
     bool imageFromFile = false;
     QLabel *statusLabel = nullptr;
+    TbxWindowWork *work = nullptr;
     TbxYUVData::YUVHead frameHeader{};
 
     QComboBox *cbLevel = nullptr;
