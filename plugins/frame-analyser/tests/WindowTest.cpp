@@ -115,6 +115,16 @@ protected:
         window = std::make_unique<TbxFrameAnalyserDlg>();
         return *window;
     }
+    // The online debug way on a table without the noise coefficients, one frame on the board.
+    TbxFrameAnalyserDlg &OpenDebugWithoutCoefficients()
+    {
+        FrameTableSpec noCoefficients;
+        noCoefficients.coefficients = false;
+        LoadTable(noCoefficients);
+        raw->SetFrames({BoardFrame(120, 120, 0, 0, PatternSamples(120, 120, 8, 1))});
+        Store("AnalyzeWay", QStringLiteral("3"));
+        return Open();
+    }
     // A 120 x 120 8-bit RGGB file of frames, frame f holding f + 1 everywhere.
     QString RawFile(const QString &name, int frames)
     {
@@ -439,12 +449,7 @@ TEST_F(Window, PreparingTheNoiseDataDumpsTwoFramesAndReadsTheCoefficients)
 
 TEST_F(Window, APreparationThatCannotStartOrReadEnablesTheButtonAgain)
 {
-    FrameTableSpec noCoefficients;
-    noCoefficients.coefficients = false;
-    LoadTable(noCoefficients);
-    raw->SetFrames({BoardFrame(120, 120, 0, 0, PatternSamples(120, 120, 8, 1))});
-    Store("AnalyzeWay", QStringLiteral("3"));
-    TbxFrameAnalyserDlg &w = Open();
+    TbxFrameAnalyserDlg &w = OpenDebugWithoutCoefficients();
     QPushButton *prepare = Control<QPushButton>(w, "btnPreparData");
     prepare->click();
     ASSERT_TRUE(WaitUntil([&] { return prepare->isEnabled(); }));
@@ -457,3 +462,20 @@ TEST_F(Window, APreparationThatCannotStartOrReadEnablesTheButtonAgain)
     EXPECT_TRUE(prepare->isEnabled());
     EXPECT_EQ(Status(w), QStringLiteral("Communication is not ready."));
 }
+
+namespace {
+
+// A preparation whose window was closed with the window manager ends without its box.
+TEST_F(Window, APreparationEndingAfterTheWindowClosedTellsNothing)
+{
+    TbxFrameAnalyserDlg &w = OpenDebugWithoutCoefficients();
+    w.show();
+    QPushButton *prepare = Control<QPushButton>(w, "btnPreparData");
+    prepare->click();
+    ASSERT_FALSE(prepare->isEnabled());
+    ASSERT_TRUE(w.close());
+    ASSERT_TRUE(WaitUntil([&] { return prepare->isEnabled(); }));
+    EXPECT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join('\n').toStdString();
+}
+
+} // namespace

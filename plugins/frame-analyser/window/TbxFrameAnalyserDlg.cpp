@@ -13,6 +13,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,9 @@ TbxFrameAnalyserDlg::TbxFrameAnalyserDlg(QWidget *parent)
     connect(agent, SIGNAL(Tbx_RAW_DEBUG_CAPTURE_END(TbxFrame::RawResultE)), this,
             SLOT(OnRawDebugFrameCaptureeEnd(TbxFrame::RawResultE)));
     connect(agent, SIGNAL(Tbx_RAW_DEBUG_COEF_END(bool)), this, SLOT(OnDebugCoefficientsRead(bool)));
+    // The captures have no Cancel: a closed window starts none (the timer waits for it to be
+    // shown) and tells nothing of the end of one in flight.
+    m_work = new TbxWindowWork(this, nullptr, nullptr);
     // Stored settings that are no numbers opened with their defaults: named on the status line.
     AnalyserSettings::AppendError(settingsErrors, m_mergePage.SettingsError());
     if (!settingsErrors.isEmpty())
@@ -252,7 +256,7 @@ void TbxFrameAnalyserDlg::OnRawDebugFrameCaptureeEnd(RawResultE nResult)
 
 void TbxFrameAnalyserDlg::OnDebugCoefficientsRead(bool ok)
 {
-    if (!ok)
+    if (!ok && !m_work->IsClosed())
         TbxMessageBox::Error(QStringLiteral("Error"), QString::fromLatin1(kPrepareFailed));
     EndPreparing();
 }

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTabWidget;
+class TbxWindowWork;
 
 namespace TbxFrame {
 
@@ -84,6 +85,7 @@ private:
     int m_analyzeWay = ANALYZE_WAY_RAW_FILE;
     int m_depthIndex = 0;
     int m_timerId = -1;
+    TbxWindowWork *m_work = nullptr;
     bool m_preparing = false; // "Prepar Data" runs: a dump of two frames, then the coefficient reads
     QTabWidget *m_tabWidget = nullptr;
     QLabel *m_statusLabel = nullptr;
