@@ -403,3 +403,20 @@ TEST_F(CheckerWindowTest, WidthsNotAMultipleOfFourShowWithoutShear)
             EXPECT_NEAR(shown.pixelColor(x, y).green(), expected, 3) << x << "," << y;
         }
 }
+
+// Closing the window with the window manager while it refreshes stops the refreshing, as its
+// button does: no further frame is asked for.
+TEST_F(CheckerWindowTest, ClosingTheWindowStopsRefreshing)
+{
+    chart = Render(kWidth, kHeight, ReferenceLab(), ReferenceLab());
+    auto yuv = std::make_shared<EmulatorYuvCapture>();
+    yuv->SetFrames({Nv12Frame(chart.image)});
+    GoOnline(yuv);
+    window->show();
+    ASSERT_EQ(window->RefreshButton()->text(), QStringLiteral("Stop Refreshing"));
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(window->RefreshButton()->text(), QStringLiteral("Start Refreshing"));
+    window->OnTimer1();
+    EXPECT_FALSE(window->IsRequestPending());
+    EXPECT_TRUE(link.board.Packets().isEmpty());
+}

@@ -22,6 +22,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "util/TbxBoundedRead.h"
 #include "widgets/ImageViewer.h"
 
@@ -92,6 +93,8 @@ CheckerDlg::CheckerDlg(QWidget *parent)
 {
     BuildForm();
     ConnectSignals();
+    // Refreshing does not outlive the window: closing it stops refreshing as its button does.
+    new TbxWindowWork(this, [this] { return m_refreshing; }, [this] { SetRefreshing(false); });
 }
 
 CheckerDlg::~CheckerDlg()
