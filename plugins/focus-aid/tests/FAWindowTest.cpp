@@ -193,6 +193,16 @@ TEST_F(FAWindow, GrabAfPollsTheBoardAtTheIntervalSetWhenItWasSwitchedOn)
     EXPECT_FALSE(timer->isActive());
 }
 
+// Closing the window with the window manager while it polls stops the polling as unticking does.
+TEST_F(FAWindow, ClosingTheWindowStopsGrabbingAf)
+{
+    GrabAf()->click();
+    ASSERT_TRUE(window->PollTimer()->isActive());
+    ASSERT_TRUE(window->close());
+    EXPECT_FALSE(window->PollTimer()->isActive());
+    EXPECT_FALSE(GrabAf()->isChecked());
+}
+
 TEST_F(FAWindow, PollsWithTheLinkDownFailSilently)
 {
     DialogAnswers answers;

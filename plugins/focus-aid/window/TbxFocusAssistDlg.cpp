@@ -11,6 +11,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,6 +175,12 @@ void TbxFocusAssistDlg::MakeConnections()
     connect(&Agent(), SIGNAL(YuvCaptureEnd(bool)), this, SLOT(OnFinishedCaptureYuv(bool)));
     connect(&Manager(), SIGNAL(FocusDataFinish(bool)), this, SLOT(OnFocusDataGrabbed(bool)));
     connect(&Manager(), SIGNAL(FocusAfCfgFinish(bool)), this, SLOT(OnAfConfigApplyFinish(bool)));
+    // Polling does not outlive the window: closing it stops the polling as unticking does; the
+    // ends of a capture or a configuration write tell nothing while the window is closed.
+    m_work = new TbxWindowWork(this, [this] { return m_timer && m_timer->isActive(); }, [this] {
+        m_grabAf->setChecked(false);
+        OnClickGrabAf(false);
+    });
 }
 
 void TbxFocusAssistDlg::Initialize()
@@ -285,7 +292,7 @@ void TbxFocusAssistDlg::OnHScroll(int value)
 void TbxFocusAssistDlg::OnFinishedCaptureYuv(bool ret)
 {
     m_captureImage->setEnabled(true);
-    if (!ret)
+    if (!ret && !m_work->IsClosed())
         ShowError(QStringLiteral("Failed to capture YUV image: %1").arg(Agent().GetLastError()));
     m_canvas->SetImage(Agent().GetImage());
 }
@@ -301,7 +308,7 @@ void TbxFocusAssistDlg::OnFocusDataGrabbed(bool ret)
 void TbxFocusAssistDlg::OnAfConfigApplyFinish(bool ret)
 {
     m_importConfig->setEnabled(true);
-    if (!ret)
+    if (!ret && !m_work->IsClosed())
         ShowError(Manager().GetLastError());
 }
 

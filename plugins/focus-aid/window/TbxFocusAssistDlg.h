@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
+class TbxWindowWork;
 class QVBoxLayout;
 class TbxFAFVChart;
 class TbxFAZoneView;
@@ -68,4 +69,5 @@ private:
     QPushButton *m_deselectAll = nullptr;
     QPushButton *m_resetFv = nullptr;
     QTimer *m_timer = nullptr;
+    TbxWindowWork *m_work = nullptr;
 };
