@@ -235,6 +235,26 @@ TEST_F(DepthCapture, DumpCapturesAgainAndAgainUntilARunFails)
     EXPECT_EQ(ends.values.size(), count);
 }
 
+// Closing the window with the window manager while it dumps stops the dump as unticking "Dump"
+// does: the run in flight ends and no further one starts.
+TEST_F(DepthCapture, ClosingTheWindowStopsDumping)
+{
+    depthkit::LoadChip(Folder(), QStringLiteral("CHIP14"));
+    Serve(EmulatorDpuFrames());
+    TbxStereoDepthDlg window;
+    window.show();
+    Ends ends;
+    QCheckBox *dump = window.findChild<QCheckBox *>(QStringLiteral("chkCapture"));
+    dump->setChecked(true);
+    ASSERT_TRUE(WaitUntil([&] { return !ends.values.empty(); }, 30000));
+    ASSERT_TRUE(window.close());
+    EXPECT_FALSE(dump->isChecked());
+    EXPECT_FALSE(window.IsCapturing());
+    ASSERT_TRUE(WaitUntil([] { return !TbxDepthMapManager::getInstance()->IsBusy(); }, 30000));
+    EXPECT_FALSE(window.IsCapturing()) << "no tick starts another run";
+    EXPECT_TRUE(answers.Messages().isEmpty());
+}
+
 TEST_F(DepthCapture, AFailedDumpSaysWhyAndSaveKeepsOnlyWhatWasCaptured)
 {
     depthkit::LoadChip(Folder(), QStringLiteral("CHIP14"));

@@ -12,6 +12,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "widgets/ImageViewer.h"
 
 #include <QFileInfo>
@@ -281,6 +282,9 @@ void TbxStereoDepthDlg::InitConnections()
     connect(pbtSave, SIGNAL(clicked()), this, SLOT(OnPbtSaveClicked()));
     connect(TbxDepthMapManager::getInstance(), &TbxDepthMapManager::SignalCaptureEnd, this, &TbxStereoDepthDlg::OnCapturedYuv);
     connect(chkCapture, SIGNAL(stateChanged(int)), this, SLOT(OnChkCaptureStateChanged(int)));
+    // Dumping does not outlive the window: closing it stops the dump as unticking "Dump" does, and
+    // the end of a capture in flight shows no box while the window is closed.
+    m_work = new TbxWindowWork(this, [this] { return chkCapture->isChecked(); }, [this] { chkCapture->setChecked(false); });
     connect(pbtResetLeft, SIGNAL(clicked()), this, SLOT(OnPbtResetLeftClicked()));
     connect(pbtResetRight, SIGNAL(clicked()), this, SLOT(OnPbtResetRightClicked()));
 }
@@ -411,8 +415,9 @@ void TbxStereoDepthDlg::OnCapturedYuv(bool ret)
     const QString error = manager->GetLastError();
     if (!error.isEmpty()) {
         TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("Failed to capture YUV image: %1\n").arg(error));
-        TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("Failed to capture YUV image: %1").arg(error),
-                               QMessageBox::Ok, QMessageBox::NoButton, this);
+        if (!m_work->IsClosed())
+            TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("Failed to capture YUV image: %1").arg(error),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
     }
 }
 
@@ -468,7 +473,8 @@ void TbxStereoDepthDlg::ShowYuvFrame(const TbxYUVData::YUVHead &head, const ucha
         viewer->SetImage(helper->GetImage(slot), true);
         return;
     }
-    TbxMessageBox::Warning(QStringLiteral("Warning"), helper->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!m_work->IsClosed())
+        TbxMessageBox::Warning(QStringLiteral("Warning"), helper->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxStereoDepthDlg::ColorIntoImage(cv::Mat &frame, int index, const char *fileName)

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TbxWindowWork;
 
 namespace cv {
 class Mat;
@@ -114,6 +115,7 @@ private:
     qint32 m_afterWidth = 0;
     qint32 m_afterHeight = 0;
     std::unique_ptr<QTimer> m_captureTimer;
+    TbxWindowWork *m_work = nullptr;
     QString m_chipName;
     int m_frameCount = 7;
     int m_displayMode = MODE_DEPTH;
