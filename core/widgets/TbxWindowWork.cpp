@@ -13,6 +13,14 @@ TbxWindowWork::TbxWindowWork(QWidget *window, std::function<bool()> isWorking, s
     window->installEventFilter(this);
 }
 
+bool TbxWindowWork::IsWindowClosed(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    const auto *work = widget->window()->findChild<const TbxWindowWork *>(QString(), Qt::FindDirectChildrenOnly);
+    return work && work->IsClosed();
+}
+
 bool TbxWindowWork::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {

@@ -14,6 +14,8 @@ class QWidget;
 // close and show events; belongs to the window.
 class TBXCORE_EXPORT TbxWindowWork : public QObject
 {
+    Q_OBJECT
+
 public:
     // isWorking tells whether the work runs; cancel is what the window's Cancel does (none: the
     // work cannot be ended and only its messages are held back).
@@ -21,6 +23,9 @@ public:
 
     // The window was closed and not shown since: the end of its work shows no message.
     bool IsClosed() const { return m_closed; }
+    // Whether the window of widget (a page of a tool window, or the window itself) has a watch
+    // that says it is closed.
+    static bool IsWindowClosed(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

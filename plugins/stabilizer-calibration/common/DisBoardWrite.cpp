@@ -2,6 +2,9 @@
 
 #include "comm/CommRequest.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
+
+#include <QWidget>
 
 DisBoardWrite::DisBoardWrite(QObject *page, const char *slot)
     : m_page(page)
@@ -36,6 +39,8 @@ bool DisBoardWrite::Finish(const QObject *sender, const QString &successTitle, c
     QObject::disconnect(m_request.get(), SIGNAL(requestStateChanged()), m_page, m_slot);
     m_request.reset();
     ended();
+    if (TbxWindowWork::IsWindowClosed(qobject_cast<const QWidget *>(m_page)))
+        return true; // nothing is told of a write whose window was closed
     if (failed)
         TbxMessageBox::Warning(QStringLiteral("Error"), FailedText());
     else

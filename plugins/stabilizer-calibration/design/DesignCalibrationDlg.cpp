@@ -12,6 +12,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QDateTime>
 
@@ -213,10 +214,10 @@ void DesignCalibrationDlg::OnCalibrateFinish(int result, const QString &message)
         m_counted = false;
         TbxStabilizerCalibrationManager::GetInstance()->DecreaseBusy();
     }
-    if (result != 0)
-        TbxMessageBox::Error(QStringLiteral("error"), message);
-    else
+    if (result == 0)
         ShowResults(true);
+    else if (!TbxWindowWork::IsWindowClosed(this))
+        TbxMessageBox::Error(QStringLiteral("error"), message);
     EnableControls(true);
 }
 

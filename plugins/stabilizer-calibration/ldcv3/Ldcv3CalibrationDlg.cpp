@@ -10,6 +10,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -180,10 +181,10 @@ void Ldcv3CalibrationDlg::OnCalibrateFinish(int result, const QString &message)
         m_counted = false;
         TbxStabilizerCalibrationManager::GetInstance()->DecreaseBusy();
     }
-    if (result != 0)
-        TbxMessageBox::Warning(QStringLiteral("error"), message);
-    else
+    if (result == 0)
         ShowResults(true);
+    else if (!TbxWindowWork::IsWindowClosed(this))
+        TbxMessageBox::Warning(QStringLiteral("error"), message);
     EnableControls(true);
 }
 

@@ -13,6 +13,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QDateTime>
 
@@ -173,11 +174,14 @@ void ProductCalibrationDlg::OnCalibrateFinish(int result, const QString &message
     }
     // A hand-over during the run has now become the start record.
     UpdateParamControls();
+    const bool told = !TbxWindowWork::IsWindowClosed(this);
     if (result != 0) {
-        TbxMessageBox::Error(QStringLiteral("error"), message);
+        if (told)
+            TbxMessageBox::Error(QStringLiteral("error"), message);
     } else {
         ShowResults(true);
-        TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("The Product calibrated successfully."));
+        if (told)
+            TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("The Product calibrated successfully."));
     }
     EnableInputControls(true);
 }

@@ -20,6 +20,25 @@ using namespace camgeomtest;
 
 namespace {
 
+// An 800 x 600 camera of focal length 417 px.
+KnownCamera UnitCamera()
+{
+    KnownCamera camera;
+    camera.width = 800;
+    camera.height = 600;
+    camera.focal = 417.0;
+    return camera;
+}
+
+// A photograph of a tilted chessboard by the camera at path.
+void RenderUnit(const KnownCamera &camera, const QString &path)
+{
+    const BoardViews views(camera);
+    const rigrender::Chessboard board = views.BoardAt(400.0, 300.0, 0.55, 40.0, 45.0, 5.0);
+    ASSERT_TRUE(views.Fits(board, 10.0));
+    ASSERT_TRUE(WriteJpeg(QFile::encodeName(path).toStdString(), views.Render({board}, 7)));
+}
+
 class ProductPage : public DisPageTest
 {
 protected:
@@ -97,15 +116,9 @@ TEST_F(ProductPage, EditsShowTheClampedStartValues)
 TEST_F(ProductPage, ALoadedPhotographGivesTheStartValuesTheCalibrationTakes)
 {
     ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV510")));
-    KnownCamera camera;
-    camera.width = 800;
-    camera.height = 600;
-    camera.focal = 417.0;
-    const BoardViews views(camera);
-    const rigrender::Chessboard board = views.BoardAt(400.0, 300.0, 0.55, 40.0, 45.0, 5.0);
-    ASSERT_TRUE(views.Fits(board, 10.0));
+    const KnownCamera camera = UnitCamera();
     const QString unit = photos.filePath(QStringLiteral("unit.jpg"));
-    ASSERT_TRUE(WriteJpeg(QFile::encodeName(unit).toStdString(), views.Render({board}, 7)));
+    ASSERT_NO_FATAL_FAILURE(RenderUnit(camera, unit));
     QImage wide(1920, 1080, QImage::Format_RGB32);
     wide.fill(Qt::gray);
     const QString widePath = photos.filePath(QStringLiteral("wide.jpg"));
@@ -133,6 +146,29 @@ TEST_F(ProductPage, ALoadedPhotographGivesTheStartValuesTheCalibrationTakes)
     // One view pins the focal lengths to a few percent (the pose takes up the rest).
     EXPECT_NEAR(result->focal_lengths[0], camera.Fx(), 0.03 * camera.Fx());
     EXPECT_NEAR(result->focal_lengths[1], camera.Fy(), 0.03 * camera.Fy());
+}
+
+// A calibration that ends after its window was closed with the window manager shows no box; its
+// result is on the page when the window is shown again.
+TEST_F(ProductPage, ACalibrationEndingAfterTheWindowClosedTellsNothing)
+{
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV510")));
+    const QString unit = photos.filePath(QStringLiteral("unit.jpg"));
+    ASSERT_NO_FATAL_FAILURE(RenderUnit(UnitCamera(), unit));
+    NewWindow();
+    window->show();
+    DialogScript script;
+    script.File(unit);
+    Click(page, "btnLoadImage");
+    Click(page, "btnCalibrate");
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(WaitIdle(60000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Unexpected(), 0);
+    window->show();
+    EXPECT_TRUE(IsEnabled(page, "btnConvertCalibrationData"));
+    EXPECT_FALSE(TextOf(page, "editDistFocalLengthX").isEmpty());
 }
 
 TEST_F(ProductPage, MovedDesignResultIsRefinedConvertedAndApplied)

@@ -12,6 +12,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxFormFit.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QScrollArea>
 
@@ -24,6 +25,9 @@ TbxStabilizerCalibrationDlg::TbxStabilizerCalibrationDlg(QWidget *parent)
     // calibration does not grow the window past its screen.
     m_ui->splitter->setMinimumHeight(m_ui->progressBar->minimumHeight());
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    // The calculations and board writes have no Cancel: the pages tell nothing of their ends
+    // while the window is closed.
+    new TbxWindowWork(this, nullptr, nullptr);
 }
 
 TbxStabilizerCalibrationDlg::~TbxStabilizerCalibrationDlg()
