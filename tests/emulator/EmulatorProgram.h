@@ -20,6 +20,8 @@ public:
     // Starts it and reads the port it listens on; false when it did not say so within ms.
     bool Start(int ms = WAIT_MS);
     quint16 Port() const { return m_port; }
+    // What it wrote to standard output until it said where it listens.
+    QString Output() const { return QString::fromLocal8Bit(m_output); }
     // What it wrote to standard error so far.
     QString Errors();
     // Ends it and waits; its exit code, or -1 when it did not end normally.

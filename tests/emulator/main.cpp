@@ -2,8 +2,10 @@
 //   tunebench-emulator --port 5555   network framing on 127.0.0.1:5555
 //   tunebench-emulator --pty         serial framing on a pseudo-terminal
 //   --size 1280x720                  the frame size of the captures (default 1920x1080)
+//   --table Templates/KV530/base.xml the board starts holding that table's values
 
 #include "BoardEmulator.h"
+#include "EmulatorTableDefaults.h"
 #include "EmulatorPty.h"
 #include "EmulatorServices.h"
 #include "EmulatorTcpServer.h"
@@ -34,8 +36,9 @@ constexpr quint32 MAX_SIDE = 8192;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tunebench-emulator (--port <port> | --pty) [--size <width>x<height>]\n"
-                         "  the size: even numbers from 2 to %u, default 1920x1080\n",
+    std::fprintf(stderr, "usage: tunebench-emulator (--port <port> | --pty) [--size <width>x<height>] [--table <file>]\n"
+                         "  the size: even numbers from 2 to %u, default 1920x1080\n"
+                         "  the table: a Tbx table whose values the board holds at its start (else zeros)\n",
                  unsigned(MAX_SIDE));
     return 2;
 }
@@ -64,6 +67,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     bool usePty = false;
     int port = -1;
+    QString table;
     EmulatorServices::Options options;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--pty")) {
@@ -71,6 +75,8 @@ int main(int argc, char **argv)
         } else if (args.at(i) == QLatin1String("--size") && i + 1 < args.size()) {
             if (!ParseSize(args.at(++i), options))
                 return Usage();
+        } else if (args.at(i) == QLatin1String("--table") && i + 1 < args.size()) {
+            table = args.at(++i);
         } else if (args.at(i) == QLatin1String("--port") && i + 1 < args.size()) {
             bool ok = false;
             port = args.at(++i).toInt(&ok);
@@ -92,6 +98,15 @@ int main(int argc, char **argv)
 
     BoardEmulator board;
     board.SetRecordPackets(false);
+    if (!table.isEmpty()) {
+        int groups = 0;
+        QString error;
+        if (!EmulatorTableDefaults::HoldFile(board, table, groups, error)) {
+            std::fprintf(stderr, "tunebench-emulator: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("Holding the values of %s: %d register groups\n", qPrintable(table), groups);
+    }
     const EmulatorServices services(options);
     services.Install(board);
     EmulatorTcpServer server(&board);

@@ -1,12 +1,15 @@
 // README's "A first colour matrix", step by step as a user follows it, in the shell with the ISP
 // calibration tool loaded from this executable's Plugins folder, against the board emulator over
-// TCP: a rendered chart, the start-up guide, ALL WRITE, the tool from the plug-in list, its
-// options, the RAW, the chart selection with the chart's ROI file, Calibrate, the result set
-// applied to the board, and the colour-matrix group read back with READ.
+// TCP holding the template's values as the README starts it (--table): a rendered chart, the
+// start-up guide, the tool from the plug-in list, its options, the RAW, the chart selection with
+// the chart's ROI file, Calibrate, the result set applied to the board, and the colour-matrix
+// group read back with READ. After each step the walk checks what the board holds.
 
 #include "DialogScript.h"
+#include "EmulatorTableDefaults.h"
 #include "ModalAnswer.h"
 #include "ShellHarness.h"
+#include "TemplateTable.h"
 #include "TestChild.h"
 #include "TestWait.h"
 
@@ -31,6 +34,7 @@
 #include "util/TbxFiniteNumber.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -46,6 +50,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +87,25 @@ double MatrixValue(double word)
     return ((w & 0x8000) ? -double(w & 0x7FFF) : double(w)) / 256.0;
 }
 
+// An entry of the colour-matrix table as the model holds it: its temperature and nine words.
+struct MatrixEntry {
+    double temperature = 0;
+    std::vector<double> words;
+};
+
+MatrixEntry Entry(const TbxRegGroup &group, int entry)
+{
+    const QString tab = QStringLiteral("auto_attr.ccm_tab[%1].").arg(entry);
+    MatrixEntry held;
+    held.temperature = group.QueryItem(tab + QStringLiteral("color_temp"))->GetValue(0);
+    const TbxRegItem *matrix = group.QueryItem(tab + QStringLiteral("ccm"));
+    for (quint32 k = 0; k < 9; ++k)
+        held.words.push_back(matrix->GetValue(k));
+    return held;
+}
+
+const std::vector<double> kIdentity = {256, 0, 0, 0, 256, 0, 0, 0, 256};
+
 class ReadmeWalk : public ShellBoardHarness
 {
 protected:
@@ -111,9 +135,19 @@ TEST_F(ReadmeWalk, AFirstColourMatrixFromTheEmulatorToTheBoardAndBack)
     ASSERT_EQ(truth.format.width, 640);
     ASSERT_EQ(truth.format.height, 480);
 
-    // 2. The emulator (tunebench-emulator --port N) and the start-up guide: network, 127.0.0.1,
-    // its port, chip KV530, template base.
+    // 2. The emulator holding the template's values (tunebench-emulator --port N --table
+    // Templates/KV530/base.xml, the file beside the program) and the start-up guide: network,
+    // 127.0.0.1, its port, chip KV530, template base.
+    const QString templatePath = QCoreApplication::applicationDirPath() + QStringLiteral("/Templates/KV530/base.xml");
+    int held = 0;
+    QString holdError;
+    ASSERT_TRUE(EmulatorTableDefaults::HoldFile(board, templatePath, held, holdError)) << holdError.toStdString();
+    EXPECT_GT(held, 0);
     ASSERT_TRUE(server.Start());
+    // The program's own settings: the table read from the board when it opens (AutoRead), and each
+    // page when it is shown.
+    tool->settings.autoRead = true;
+    tool->settings.pageRead = true;
     {
         TbxGuideDlg guide(nullptr);
         Choose(Child<QComboBox>(&guide, "comType"), QStringLiteral("Network"));
@@ -131,14 +165,17 @@ TEST_F(ReadmeWalk, AFirstColourMatrixFromTheEmulatorToTheBoardAndBack)
     TbxRegGroup *ccmGroup = TbxDebugManager::getInstance()->QueryGroup(kCcmGroup);
     ASSERT_NE(ccmGroup, nullptr);
 
-    // 3. ALL WRITE: the template's values on the board, said in the status bar.
-    Click(Child<QPushButton>(tool->rwPanel, "btnAllWrite"));
-    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Writing the table to the board")))
-        << window->statusBar()->currentMessage().toStdString();
-    ASSERT_TRUE(WaitUntil([this]() {
-        return window->statusBar()->currentMessage().startsWith(QStringLiteral("Wrote the table to the board"));
-    })) << window->statusBar()->currentMessage().toStdString();
-    EXPECT_FALSE(board.Register(1, ccmGroup->GetWriteAddr()).isEmpty());
+    // 3. The table read from the board on connecting (AutoRead): the board and the table hold the
+    // template's three entries, 2800, 4000 and 6500 K, each with the identity matrix.
+    ASSERT_TRUE(WaitUntil([ccmGroup]() {
+        return CommProxy::getInstance()->GetLastResult(*ccmGroup) == CommProxy::TRANSFER_DONE;
+    }));
+    EXPECT_EQ(TemplateTable::BoardImage(board, *ccmGroup), TemplateTable::ModelImage(*ccmGroup));
+    const double templateTemperatures[] = {2800, 4000, 6500};
+    for (int entry = 0; entry < 3; ++entry) {
+        EXPECT_EQ(Entry(*ccmGroup, entry).temperature, templateTemperatures[entry]) << entry;
+        EXPECT_EQ(Entry(*ccmGroup, entry).words, kIdentity) << entry;
+    }
 
     // 4. The tool from the plug-in list.
     TbxPluginSelectCombo *selector = window->findChild<TbxPluginsToolBar *>()->selector;
@@ -237,6 +274,18 @@ TEST_F(ReadmeWalk, AFirstColourMatrixFromTheEmulatorToTheBoardAndBack)
         ASSERT_TRUE(WaitUntil([&]() { return script.Done(); }));
         EXPECT_EQ(script.Unexpected(), 0);
     }
+    // The board holds the calibrated matrix at 6500 K in entry 0; entries 1 and 2 keep the
+    // template's 4000 and 6500 K with the identity matrix.
+    ASSERT_TRUE(WaitUntil([ccmGroup]() {
+        return CommProxy::getInstance()->GetLastResult(*ccmGroup) == CommProxy::TRANSFER_DONE;
+    }));
+    EXPECT_EQ(TemplateTable::BoardImage(board, *ccmGroup), TemplateTable::ModelImage(*ccmGroup));
+    EXPECT_EQ(Entry(*ccmGroup, 0).temperature, 6500.0);
+    EXPECT_NE(Entry(*ccmGroup, 0).words, kIdentity);
+    EXPECT_EQ(Entry(*ccmGroup, 1).temperature, 4000.0);
+    EXPECT_EQ(Entry(*ccmGroup, 2).temperature, 6500.0);
+    EXPECT_EQ(Entry(*ccmGroup, 1).words, kIdentity);
+    EXPECT_EQ(Entry(*ccmGroup, 2).words, kIdentity);
 
     // 10. Read back: the CCM page of the table, READ on the "Color Matrix" group. What the model
     // held is cleared first, so that every value shown comes from the board.
@@ -254,13 +303,21 @@ TEST_F(ReadmeWalk, AFirstColourMatrixFromTheEmulatorToTheBoardAndBack)
     TbxRegItem *matrix = ccmGroup->QueryItem(QStringLiteral("auto_attr.ccm_tab[0].ccm"));
     TbxRegItem *temperature = ccmGroup->QueryItem(QStringLiteral("auto_attr.ccm_tab[0].color_temp"));
     ASSERT_TRUE(matrix && temperature);
-    for (quint32 k = 0; k < 9; ++k)
-        matrix->SetValue(0, int(k), false);
+    for (int entry = 0; entry < 3; ++entry) {
+        const QString tab = QStringLiteral("auto_attr.ccm_tab[%1].").arg(entry);
+        ccmGroup->QueryItem(tab + QStringLiteral("color_temp"))->SetValue(0, 0, false);
+        for (quint32 k = 0; k < 9; ++k)
+            ccmGroup->QueryItem(tab + QStringLiteral("ccm"))->SetValue(0, int(k), false);
+    }
     Click(groupView->findChild<QPushButton *>(QStringLiteral("read")));
     ASSERT_TRUE(WaitUntil([ccmGroup]() {
         return CommProxy::getInstance()->GetLastResult(*ccmGroup) == CommProxy::TRANSFER_DONE;
     }));
     EXPECT_EQ(temperature->GetValue(0), 6500.0);
+    EXPECT_EQ(Entry(*ccmGroup, 1).temperature, 4000.0);
+    EXPECT_EQ(Entry(*ccmGroup, 2).temperature, 6500.0);
+    EXPECT_EQ(Entry(*ccmGroup, 1).words, kIdentity);
+    EXPECT_EQ(Entry(*ccmGroup, 2).words, kIdentity);
     // The matrix row's button "Edit this Matrix" opens the dialog that lists the nine words in one row.
     MatrixEditButton *edit = nullptr;
     for (MatrixEditButton *candidate : groupView->findChildren<MatrixEditButton *>()) {
