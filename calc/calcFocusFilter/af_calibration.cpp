@@ -21,6 +21,35 @@ constexpr int FIR_TAP_DIVISOR = 4;
 constexpr int SHIFT_ENTRIES[] = {7, 8, 9, 10};
 constexpr int STAGES = 3;
 constexpr int ENABLES = 11;
+constexpr int GAINS = 7;
+// The board's gain and tap registers are signed 16-bit fields (as16IIRGain, as16FIRH).
+constexpr int REGISTER_LOWEST = -32768;
+constexpr int REGISTER_HIGHEST = 32767;
+
+// Entries from..to - 1 within the board's signed 16-bit register.
+bool InRegister(const af_calib_params &params, int from, int to, const char *what)
+{
+    for (int entry = from; entry < to; ++entry) {
+        if (params.param[entry] < REGISTER_LOWEST || params.param[entry] > REGISTER_HIGHEST) {
+            printf("AF_calibration: the %s param[%d] = %d is outside the register's %d..%d\n", what, entry,
+                   params.param[entry], REGISTER_LOWEST, REGISTER_HIGHEST);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each stage's enable is a flag: 0 (off) or 1 (on).
+bool EnablesAreFlags(const af_calib_params &params)
+{
+    for (int entry = ENABLES; entry < ENABLES + STAGES; ++entry) {
+        if (params.param[entry] != 0 && params.param[entry] != 1) {
+            printf("AF_calibration: the enable param[%d] = %d is neither 0 nor 1\n", entry, params.param[entry]);
+            return false;
+        }
+    }
+    return true;
+}
 
 // Where the settled energy after the two edges splits in halves; false when the output has no
 // positive maximum to measure against.
@@ -97,6 +126,8 @@ bool StagesAreStable(const af_calib_params &params)
 
 bool CalibrateIir(const af_calib_params &params, std::vector<double> &response, int &shift)
 {
+    if (!InRegister(params, 0, GAINS, "gain") || !EnablesAreFlags(params))
+        return false;
     for (int entry : SHIFT_ENTRIES) {
         if (params.param[entry] < 0 || params.param[entry] > 31) {
             printf("AF_calibration: the shift param[%d] = %d is outside 0..31\n", entry, params.param[entry]);
@@ -134,6 +165,8 @@ bool CalibrateIir(const af_calib_params &params, std::vector<double> &response, 
 
 bool CalibrateFir(const af_calib_params &params, std::vector<double> &response)
 {
+    if (!InRegister(params, 0, AF_PARAM_COUNT, "tap"))
+        return false;
     Eigen::RowVectorXd b(AF_PARAM_COUNT);
     for (int i = 0; i < AF_PARAM_COUNT; ++i)
         b[i] = double(params.param[i]) / FIR_TAP_DIVISOR;

@@ -65,7 +65,7 @@ def test_fir_matches_freqz(library, taps):
     [64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 1, 1, 1],
     [100, 400, -300, 100, -150, -200, -100, 7, 2, 3, 1, 1, 1, 1],
     [64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 1, 0, 1],
-    [64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 0, 2, 1],
+    [64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 0, 0, 1],
 ])
 def test_iir_matches_sosfreqz(library, values):
     status, response, shift = calibrate(library, 0, values)
@@ -81,6 +81,20 @@ def test_iir_matches_sosfreqz(library, values):
         sections.append(np.concatenate([b, [1.0, -c1 / 256.0, -c2 / 512.0]]))
     _, h = signal.sosfreqz(np.array(sections), worN=POINTS)
     assert_close_where_finite(response, normalised_db(h * g0 / 2.0 ** s0))
+
+
+@pytest.mark.parametrize("mode,entry,value", [
+    (0, 12, 2), (0, 11, -1), (0, 13, 1000),  # an enable is 0 or 1
+    (0, 0, 100000), (0, 0, -32769),  # a gain is a signed 16-bit register
+    (1, 0, 2 ** 31 - 1), (1, 13, 32768),  # so is a tap
+])
+def test_values_outside_their_registers_are_refused(library, mode, entry, value):
+    values = [64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 1, 1, 1] if mode == 0 else [1, 2, 3, 2, 1] + [0] * 9
+    values[entry] = value
+    status, response, shift = calibrate(library, mode, values)
+    assert status == 1
+    values[entry] = {2: 1, -1: 0, 1000: 1, 100000: 32767, -32769: -32768, 2 ** 31 - 1: 32767, 32768: 32767}[value]
+    assert calibrate(library, mode, values)[0] == 0
 
 
 def test_other_modes_leave_the_buffers(library):

@@ -16,38 +16,44 @@ namespace {
 
 using Field = TbxFAConfigManager::Field;
 
+// The largest codes: an enable, and the two-valued modes (normal or peak, sum or square), are 0 or 1;
+// the statistics are taken after the digital gain, the DRC or the CSC; four Bayer patterns.
+constexpr long long FLAG = 1;
+constexpr long long STATISTICS_POSITIONS = 2;
+constexpr long long BAYER_PATTERNS = 3;
+
 const Field CFG_FIELDS[] = {
-    {"stConfig.bEnable", 0, 4, false},
+    {"stConfig.bEnable", 0, 4, false, FLAG},
     {"stConfig.u16Hwnd", 4, 2, false},
     {"stConfig.u16Vwnd", 6, 2, false},
-    {"stConfig.enPeakMode", 8, 4, false},
-    {"stConfig.enSquMode", 12, 4, false},
-    {"stConfig.stCrop.bEnable", 16, 4, false},
+    {"stConfig.enPeakMode", 8, 4, false, FLAG},
+    {"stConfig.enSquMode", 12, 4, false, FLAG},
+    {"stConfig.stCrop.bEnable", 16, 4, false, FLAG},
     {"stConfig.stCrop.u16X", 20, 2, false},
     {"stConfig.stCrop.u16Y", 22, 2, false},
     {"stConfig.stCrop.u16W", 24, 2, false},
     {"stConfig.stCrop.u16H", 26, 2, false},
-    {"stConfig.feCrop.bEnable", 28, 4, false},
+    {"stConfig.feCrop.bEnable", 28, 4, false, FLAG},
     {"stConfig.feCrop.u16X", 32, 2, false},
     {"stConfig.feCrop.u16Y", 34, 2, false},
     {"stConfig.feCrop.u16W", 36, 2, false},
     {"stConfig.feCrop.u16H", 38, 2, false},
-    {"stConfig.enStatisticsPos", 40, 4, false},
+    {"stConfig.enStatisticsPos", 40, 4, false, STATISTICS_POSITIONS},
     {"stConfig.stRawCfg.GammaGainLimit", 44, 1, false},
     {"stConfig.stRawCfg.GammaValue", 45, 1, false},
-    {"stConfig.stRawCfg.enPattern", 48, 4, false},
-    {"stConfig.stPreFltCfg.bEn", 52, 4, false},
+    {"stConfig.stRawCfg.enPattern", 48, 4, false, BAYER_PATTERNS},
+    {"stConfig.stPreFltCfg.bEn", 52, 4, false, FLAG},
     {"stConfig.stPreFltCfg.u16strength", 56, 2, false},
     {"stConfig.u16HighLumaTh", 60, 2, false},
 };
 
 const Field H_FIELDS[] = {
-    {"bNarrowBand", 0, 4, false},        {"abIIREn_0", 4, 4, false},          {"abIIREn_1", 8, 4, false},
-    {"abIIREn_2", 12, 4, false},         {"u8IIRShift", 16, 1, false},        {"as16IIRGain_0", 18, 2, true},
+    {"bNarrowBand", 0, 4, false, FLAG},        {"abIIREn_0", 4, 4, false, FLAG},          {"abIIREn_1", 8, 4, false, FLAG},
+    {"abIIREn_2", 12, 4, false, FLAG},         {"u8IIRShift", 16, 1, false},        {"as16IIRGain_0", 18, 2, true},
     {"as16IIRGain_1", 20, 2, true},     {"as16IIRGain_2", 22, 2, true},     {"as16IIRGain_3", 24, 2, true},
     {"as16IIRGain_4", 26, 2, true},     {"as16IIRGain_5", 28, 2, true},     {"as16IIRGain_6", 30, 2, true},
     {"au16IIRShift_0", 32, 2, false},    {"au16IIRShift_1", 34, 2, false},    {"au16IIRShift_2", 36, 2, false},
-    {"au16IIRShift_3", 38, 2, false},    {"stLd.bLdEn", 40, 4, false},        {"stLd.u16ThLow", 44, 2, false},
+    {"au16IIRShift_3", 38, 2, false},    {"stLd.bLdEn", 40, 4, false, FLAG},        {"stLd.u16ThLow", 44, 2, false},
     {"stLd.u16GainLow", 46, 2, false},   {"stLd.u16SlpLow", 48, 2, false},    {"stLd.u16ThHigh", 50, 2, false},
     {"stLd.u16GainHigh", 52, 2, false},  {"stLd.u16SlpHigh", 54, 2, false},   {"stCoring.u16Th", 56, 2, false},
     {"stCoring.u16Slp", 58, 2, false},   {"stCoring.u16Lmt", 60, 2, false},
@@ -55,7 +61,7 @@ const Field H_FIELDS[] = {
 
 const Field V_FIELDS[] = {
     {"as16FIRH_0", 0, 2, true},        {"as16FIRH_1", 2, 2, true},        {"as16FIRH_2", 4, 2, true},
-    {"as16FIRH_3", 6, 2, true},        {"as16FIRH_4", 8, 2, true},        {"stLd.bLdEn", 12, 4, false},
+    {"as16FIRH_3", 6, 2, true},        {"as16FIRH_4", 8, 2, true},        {"stLd.bLdEn", 12, 4, false, FLAG},
     {"stLd.u16ThLow", 16, 2, false},    {"stLd.u16GainLow", 18, 2, false},  {"stLd.u16SlpLow", 20, 2, false},
     {"stLd.u16ThHigh", 22, 2, false},   {"stLd.u16GainHigh", 24, 2, false}, {"stLd.u16SlpHigh", 26, 2, false},
     {"stCoring.u16Th", 28, 2, false},   {"stCoring.u16Slp", 30, 2, false},  {"stCoring.u16Lmt", 32, 2, false},
@@ -130,7 +136,8 @@ void Store(std::uint8_t *at, std::uint32_t value, int width)
 }
 
 // A text holding "0x" (in either case) is hexadecimal, any other decimal. A decimal number takes the field's
-// range; a hexadecimal one gives the field's bits, so a signed field also takes 0x8000 to 0xFFFF.
+// range; a hexadecimal one gives the field's bits, so a signed field also takes 0x8000 to 0xFFFF. A flag or a
+// mode takes its codes only.
 bool Convert(const QString &text, const Field &field, const TbxFiniteNumber::Field &where, int &value,
              QString &error)
 {
@@ -138,7 +145,9 @@ bool Convert(const QString &text, const Field &field, const TbxFiniteNumber::Fie
     const bool hexadecimal = text.contains(QLatin1String("0x"), Qt::CaseInsensitive);
     const qint64 unsignedMax = (qint64(1) << bits) - 1;
     const qint64 min = field.isSigned ? -(qint64(1) << (bits - 1)) : 0;
-    const qint64 max = field.isSigned && !hexadecimal ? (qint64(1) << (bits - 1)) - 1 : unsignedMax;
+    const qint64 max = field.highest >= 0 ? field.highest
+                       : field.isSigned && !hexadecimal ? (qint64(1) << (bits - 1)) - 1
+                                                        : unsignedMax;
     qint64 read = 0;
     if (!TbxFiniteNumber::ReadWholeIn(text, min, max, where, read, error,
                                       hexadecimal ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL))
@@ -321,9 +330,35 @@ bool TbxFAConfigManager::ReadSection(const Source &source, int index, TbxFAConfi
         if (!ReadValue(source, name, key, section.fields[i], &values[i]))
             return false;
     }
+    if (index == CFG && !CropsHaveSize(source, values))
+        return false;
     for (std::size_t i = 0; i < section.count; ++i) {
         const Field &field = section.fields[i];
         Store(record.bytes.data() + section.partOffset + field.offset, std::uint32_t(values[i]), field.width);
+    }
+    return true;
+}
+
+bool TbxFAConfigManager::CropsHaveSize(const Source &source, const std::vector<int> &values)
+{
+    // The enable, width and height of each crop among the configuration's fields.
+    constexpr std::size_t CROPS[][3] = {{5, 8, 9}, {10, 13, 14}};
+    const QLatin1String name(SECTIONS[CFG].name);
+    for (const auto &crop : CROPS) {
+        if (values[crop[0]] != 1)
+            continue;
+        for (std::size_t side : {crop[1], crop[2]}) {
+            if (values[side] > 0)
+                continue;
+            const QString key = QLatin1String(CFG_FIELDS[side].key);
+            const int line = source.lines.keys.value(name).value(key).line;
+            m_lastError = QStringLiteral("Failed to read arameter '%1'! %2, line %3, %1: a crop that is on (%4 = 1) "
+                                         "needs a width and a height of at least 1.")
+                              .arg(key, source.path)
+                              .arg(line > 0 ? line : source.lines.keys.value(name).value(QLatin1String(CFG_FIELDS[crop[0]].key)).line)
+                              .arg(QLatin1String(CFG_FIELDS[crop[0]].key));
+            return false;
+        }
     }
     return true;
 }

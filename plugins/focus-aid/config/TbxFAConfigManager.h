@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 #include <array>
 #include <cstdint>
 
@@ -43,6 +45,8 @@ public:
         int offset;
         int width;
         bool isSigned;
+        // The largest code of a flag (1) or a mode; -1: every value of the field's width.
+        long long highest = -1;
     };
     // The line of each key in the file, by section; defined with the reader.
     struct KeyLines;
@@ -67,6 +71,8 @@ private:
     // Reads every key of the section of that reading index and only then stores the values into
     // its part of record.
     bool ReadSection(const Source &source, int index, TbxFAConfig &record);
+    // A crop that is on has a width and a height (values: the configuration section's, in field order).
+    bool CropsHaveSize(const Source &source, const std::vector<int> &values);
     // False, with the last error, when a line of the file is no section, key or comment, a
     // section or key is not one of the configuration, or no section is.
     bool CheckLayout(const QString &path, const KeyLines &lines);

@@ -185,8 +185,10 @@ TEST_F(FAConfig, ValuesAreReadAsTheirTextSays)
         {"stHParam_IIR0.as16IIRGain_0", "-32768", 82, {0x00, 0x80}},
         {"stVParam_FIR0.as16FIRH_4", "32767", 200, {0xFF, 0x7F}},
         {"stConfig.stRawCfg.GammaGainLimit", "255", 44, {0xFF, 0}},
-        {"stConfig.bEnable", "0xFFFFFFFE", 0, {0xFE, 0xFF, 0xFF, 0xFF}},
-        {"stConfig.bEnable", "4294967295", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"stConfig.bEnable", "1", 0, {0x01, 0, 0, 0}},
+        {"stConfig.bEnable", "0x1", 0, {0x01, 0, 0, 0}},
+        {"stConfig.enStatisticsPos", "2", 40, {0x02, 0, 0, 0}},
+        {"stConfig.stRawCfg.enPattern", "0x3", 48, {0x03, 0, 0, 0}},
         {"stVParam_FIR1.stCoring.u16Lmt", "0x1234", 228 + 32, {0x34, 0x12}},
     };
     for (const auto &c : cases) {
@@ -250,9 +252,15 @@ TEST_F(FAConfigRefusal, AValueThatIsNoNumberOfItsFieldIsRefusedWithTheKeyAndLine
         {"stConfig.u16Hwnd", "-1", "a whole number from 0 to 65535"},
         {"stVParam_FIR1.stCoring.u16Lmt", "0x12345", "a whole number from 0 to 65535"},
         {"stConfig.stRawCfg.GammaGainLimit", "300", "a whole number from 0 to 255"},
-        {"stConfig.bEnable", "99999999999", "a whole number from 0 to 4294967295"},
-        {"stConfig.bEnable", "0x100000000", "a whole number from 0 to 4294967295"},
-        {"stConfig.bEnable", "-1", "a whole number from 0 to 4294967295"},
+        {"stConfig.bEnable", "99999999999", "a whole number from 0 to 1"},
+        {"stConfig.bEnable", "0x100000000", "a whole number from 0 to 1"},
+        {"stConfig.bEnable", "-1", "a whole number from 0 to 1"},
+        {"stConfig.bEnable", "2", "a whole number from 0 to 1"},
+        {"stConfig.bEnable", "0xFFFFFFFF", "a whole number from 0 to 1"},
+        {"stConfig.enPeakMode", "99", "a whole number from 0 to 1"},
+        {"stConfig.enStatisticsPos", "1000", "a whole number from 0 to 2"},
+        {"stConfig.stRawCfg.enPattern", "4", "a whole number from 0 to 3"},
+        {"stHParam_IIR1.abIIREn_2", "7", "a whole number from 0 to 1"},
         {"stHParam_IIR0.as16IIRGain_0", "32768", "a whole number from -32768 to 32767"},
         {"stHParam_IIR0.as16IIRGain_0", "-32769", "a whole number from -32768 to 32767"},
         {"stHParam_IIR0.as16IIRGain_0", "0x10000", "a whole number from -32768 to 65535"},
@@ -275,6 +283,24 @@ TEST_F(FAConfigRefusal, AValueThatIsNoNumberOfItsFieldIsRefusedWithTheKeyAndLine
     ExpectRefused(path, QStringLiteral("Failed to read arameter '%1'! %2, line 2, %1: \"%3\" is not a whole number from 0 "
                                        "to 65535.")
                             .arg(key->key, path, nul));
+}
+
+// A crop that is on has a size; one that is off may leave it 0.
+TEST_F(FAConfigRefusal, ACropThatIsOnNeedsAWidthAndAHeight)
+{
+    const Key *enable = Find(QStringLiteral("stConfig.stCrop.bEnable"));
+    const Key *width = Find(QStringLiteral("stConfig.stCrop.u16W"));
+    const Key *height = Find(QStringLiteral("stConfig.stCrop.u16H"));
+    const QString path = Write({{enable, QStringLiteral("1")}, {width, QStringLiteral("0")}, {height, QStringLiteral("64")}});
+    ExpectRefused(path, QStringLiteral("Failed to read arameter 'stConfig.stCrop.u16W'! %1, line 3, stConfig.stCrop.u16W: a "
+                                       "crop that is on (stConfig.stCrop.bEnable = 1) needs a width and a height of at "
+                                       "least 1.")
+                            .arg(path));
+    const QString sized = Write({{enable, QStringLiteral("1")}, {width, QStringLiteral("1")}, {height, QStringLiteral("1")}},
+                                QStringLiteral("sized.ini"));
+    EXPECT_TRUE(manager.LoadFile(sized)) << manager.GetLastError().toStdString();
+    const QString off = Write({{enable, QStringLiteral("0")}, {width, QStringLiteral("0")}}, QStringLiteral("off.ini"));
+    EXPECT_TRUE(manager.LoadFile(off)) << manager.GetLastError().toStdString();
 }
 
 TEST_F(FAConfigRefusal, AFileThatIsNoAfConfigurationIsRefusedWithItsLine)

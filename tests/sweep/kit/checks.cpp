@@ -3,6 +3,8 @@
 #include "kit_internal.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdint>
 #include <regex>
 #include <set>
 
@@ -38,6 +40,75 @@ bool SpeaksOfTime(const std::string &reason)
                                  "deadline|hangs?|forever|takes ages)\\b",
                                  std::regex::icase);
     return std::regex_search(reason, time);
+}
+
+bool IsReal(Kind kind)
+{
+    return kind == Kind::Real || kind == Kind::Ratio || kind == Kind::Angle || kind == Kind::Gain ||
+           kind == Kind::Temperature;
+}
+
+bool Blank(const std::string &text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+// The C type at one of whose ends a range domain stops (a 32- or 64-bit whole's, a float's or beyond),
+// or empty: such a bound is the type's, not the quantity's. (An 8- or 16-bit range is the register
+// field itself.)
+std::string TypeOfRange(const Param &param)
+{
+    const Domain &domain = param.allowed;
+    if (domain.shape != Domain::Shape::Range)
+        return std::string();
+    if (IsReal(param.kind))
+        return domain.lo <= -FLT_MAX || domain.hi >= FLT_MAX ? "float" : "";
+    for (double end : {double(INT32_MIN), double(INT64_MIN)})
+        if (domain.lo == end)
+            return "a signed whole";
+    for (double end : {double(INT32_MAX), double(UINT32_MAX), double(INT64_MAX), double(UINT64_MAX)})
+        if (domain.hi == end)
+            return end == double(INT32_MAX) ? "a signed whole" : "an unsigned whole";
+    return std::string();
+}
+
+// A parameter named as a flag (an enable, a flag, a bXxx or abXxx field): Kind::Flag.
+bool NamedAsFlag(const Param &param)
+{
+    static const std::regex prefix("(^|\\.)a?b[A-Z]");
+    static const std::regex word("enable|flag", std::regex::icase);
+    return std::regex_search(param.name, word) || std::regex_search(param.name, prefix);
+}
+
+// A parameter named as a mode: one of its listed codes or names.
+bool NamedAsMode(const Param &param)
+{
+    static const std::regex mode("mode(?!l)", std::regex::icase);
+    return std::regex_search(param.name, mode);
+}
+
+// What is wrong with a domain for its quantity: a C type's range, a flag of more than 0 and 1, a mode
+// without its codes.
+std::vector<std::string> DomainProblems(const Param &param)
+{
+    std::vector<std::string> problems;
+    const Domain &domain = param.allowed;
+    const bool explained = !Blank(domain.reason);
+    const std::string type = TypeOfRange(param);
+    if (!type.empty() && !explained)
+        problems.push_back("parameter " + param.name + " declares a domain bounded by the range of " + type +
+                           ": give the quantity's range, or say .because(...) why every value means something");
+    const bool isFlag = param.kind == Kind::Flag;
+    const bool zeroOne = domain.shape == Domain::Shape::Codes &&
+                         std::set<long long>(domain.codes.begin(), domain.codes.end()) == std::set<long long>{0, 1};
+    if (!isFlag && NamedAsFlag(param) && param.kind != Kind::Text && param.kind != Kind::TextFile &&
+        param.kind != Kind::FilePath)
+        problems.push_back("parameter " + param.name + " is named as a flag: declare it with row.flag (Kind::Flag)");
+    if (isFlag && !zeroOne && (domain.shape == Domain::Shape::Any || !explained))
+        problems.push_back("flag " + param.name + " takes more than 0 and 1: its domain is .codes({0, 1}), or says "
+                           ".because(...) what the other values mean");
+    if (NamedAsMode(param) && !isFlag && domain.shape != Domain::Shape::Codes && domain.shape != Domain::Shape::Names &&
+        !(domain.shape == Domain::Shape::Range && explained))
+        problems.push_back("mode " + param.name + " is one of its listed codes: declare them with .codes or .names (or "
+                           "a range that says .because(...) what every value means)");
+    return problems;
 }
 
 bool SameValue(const Value &a, const Value &b)
@@ -94,6 +165,10 @@ std::vector<std::string> RowProblems(const Row &row)
         for (const std::string &name : MissingDomains(row))
             problems.push_back("parameter " + name + " has no domain (.domain, .codes, .names, or .anyValue with its reason)");
     for (const Param &param : row.params) {
+        if (strict) {
+            const std::vector<std::string> domain = DomainProblems(param);
+            problems.insert(problems.end(), domain.begin(), domain.end());
+        }
         if (!param.skip.empty() && SpeaksOfTime(param.skipReason))
             problems.push_back("parameter " + param.name + " leaves values out for the time a call takes (\"" +
                                param.skipReason + "\"): a call past its deadline is a hang to mend");

@@ -66,6 +66,8 @@ void RegisterRowTests();
 std::string TestName(const std::string &entry);
 // Runs every row and prints per library (the named ones, and those of the rows) its counts.
 int PrintCounts(const std::vector<std::string> &libraries);
+// Prints the problems of the rows themselves (no call is made); 1 when there are any.
+int PrintRowProblems();
 
 // Entry points of a built library, demangled, and whether a row names each.
 struct Library {

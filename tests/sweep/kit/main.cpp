@@ -110,6 +110,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--sweep-counts") == 0)
             return sweep::PrintCounts(sweep::LibraryNames());
+        else if (std::strcmp(argv[i], "--sweep-row-problems") == 0)
+            return sweep::PrintRowProblems();
     testing::InitGoogleTest(&argc, argv);
     sweep::RegisterTests();
     return RUN_ALL_TESTS();

@@ -157,4 +157,16 @@ int PrintCounts(const std::vector<std::string> &libraries)
     return 0;
 }
 
+int PrintRowProblems()
+{
+    int problems = 0;
+    for (const Row &row : Rows())
+        for (const std::string &problem : RowProblems(row)) {
+            std::printf("%s:%d: %s %s: %s\n", row.file.c_str(), row.line, row.library.c_str(), row.entry.c_str(),
+                        problem.c_str());
+            ++problems;
+        }
+    return problems > 0 ? 1 : 0;
+}
+
 } // namespace sweep

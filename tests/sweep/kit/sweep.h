@@ -31,6 +31,7 @@ enum class Kind {
     Coordinate,  // a pixel position
     BitDepth,    // bits of a sample
     Choice,      // one of a set of codes (Param::highest is the largest valid code)
+    Flag,        // off or on: the codes 0 and 1
     Buffer,      // the length of a caller's buffer
     // Value::extent
     Size,        // width x height
@@ -69,7 +70,7 @@ struct Domain {
     double lo = 0, hi = 0;
     std::vector<long long> codes;
     std::vector<std::string> names;
-    std::string reason; // Any: why every value is one
+    std::string reason; // Any: why every value is one; a range of a C type's: why each value means something
 };
 
 // One value of a parameter. The valid value has the label "valid".
@@ -125,6 +126,8 @@ struct Param {
     Param &codes(long long lowest, long long highest);
     Param &names(std::vector<std::string> list);
     Param &anyValue(std::string reason);
+    // Why every value of a range as wide as its C type's (or a flag's other values) means something.
+    Param &because(std::string reason) { allowed.reason = std::move(reason); return *this; }
     // A value outside the domain may be limited to it: the call then reports the value it used
     // (Call::used) and notes field, given value and used value (printed or Call::note).
     Param &limited() { limits = true; return *this; }
@@ -272,6 +275,8 @@ struct Row {
     Param &param(const std::string &name, Kind kind, Value valid);
     Param &real(const std::string &name, Kind kind, double valid);
     Param &whole(const std::string &name, Kind kind, long long valid);
+    // A flag: off (0) or on (1).
+    Param &flag(const std::string &name, long long valid);
     Param &size(const std::string &name, long long width, long long height);
     Param &rect(const std::string &name, Rect valid);
     Param &frame(const std::string &name, int bits);

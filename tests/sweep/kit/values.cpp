@@ -152,7 +152,7 @@ std::vector<Value> WholeValues(const Param &param)
     if (param.kind == Kind::BitDepth)
         for (long long bits : {1LL, 17LL, 33LL, 64LL})
             add(std::to_string(bits) + " bits", bits);
-    if (param.kind == Kind::Choice)
+    if (param.kind == Kind::Choice || param.kind == Kind::Flag)
         add("highest + 1", param.highest + 1);
     if (param.kind == Kind::Buffer || param.kind == Kind::Count)
         add("1", 1);
@@ -420,6 +420,11 @@ Param &Row::whole(const std::string &name, Kind kind, long long valid)
     return param(name, kind, value);
 }
 
+Param &Row::flag(const std::string &name, long long valid)
+{
+    return whole(name, Kind::Flag, valid).upTo(1).codes({0, 1});
+}
+
 Param &Row::size(const std::string &name, long long width, long long height)
 {
     Value value;
@@ -593,7 +598,7 @@ std::vector<Value> Derived(const Param &param, bool strict)
         values = RealValues(param);
         break;
     case Kind::Whole: case Kind::Count: case Kind::Coordinate: case Kind::BitDepth: case Kind::Choice:
-    case Kind::Buffer:
+    case Kind::Flag: case Kind::Buffer:
         values = WholeValues(param);
         break;
     case Kind::Size:

@@ -102,6 +102,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--sweep-counts") == 0)
             return sweep::PrintCounts({});
+        else if (std::strcmp(argv[i], "--sweep-row-problems") == 0)
+            return sweep::PrintRowProblems();
     testing::InitGoogleTest(&argc, argv);
     sweep::RegisterRowTests();
     testing::RegisterTest("SweepReaders", SWEEP_READER_GROUP, nullptr, nullptr, __FILE__, __LINE__,

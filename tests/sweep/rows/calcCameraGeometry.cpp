@@ -493,6 +493,7 @@ SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
 {
     row.real("scale", sweep::Kind::Gain, 1.0)
         .domain(0, FLT_MAX)
+        .because("any positive factor scales the inverse focal lengths and offsets, which saturate in their 32-bit fields")
         .without({"above high bound"}, "the scale is a float: the next double above its largest value rounds to it");
     row.whole("border x", sweep::Kind::Coordinate, 1919).field({"border"}).domain(0, 1919);
     row.call = [](const sweep::Args &a, sweep::Call &c) {

@@ -100,8 +100,10 @@ void ConfigParams(sweep::Row &row, bool calibration)
     if (calibration) {
         // Mode 1 starts from preset values (mode 0 looks for edges a checker of the row's size need not hold).
         row.whole("calib_mode", sweep::Kind::Choice, 1).upTo(1).field({"calib_mode", "edge", "start"})
-            .anyValue("0 estimates the start values from edges and every other value takes the presets, as the "
-                      "calibration tool gives it");
+            .domain(INT32_MIN, INT32_MAX)
+            .because("the record's calib_mode: 0 estimates the start values from edges and every other value takes "
+                     "the presets")
+            .without({"UINT_MAX", "below low bound", "above high bound"}, "calib_mode is a 32-bit signed field: those are others in it");
         // The calibration tool's iteration count.
         row.whole("ite_times", sweep::Kind::Count, 30).field({"ite_times"}).domain(0, 500);
     }
@@ -175,6 +177,7 @@ gcac_calib_result ValidNormalisation()
 SWEEP_ROW(calcChromaAberration, "gcac_version")
 {
     row.whole("size", sweep::Kind::Buffer, 128).field({"size", "version"}).domain(1, UINT32_MAX)
+        .because("any length of the caller's buffer: the text is cut to it")
         .without({"-1", "INT_MIN", "above high bound"},
                  "the size is an unsigned 32-bit argument, in which -1, INT_MIN and 2^32 are UINT_MAX, 2^31 and 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -546,11 +549,12 @@ SWEEP_ROW(calcChromaAberration, "variance_cal")
     row.whole("x", sweep::Kind::Coordinate, 10).field({"x"}).domain(0, 65535).without(beyond16, narrow16);
     row.whole("y", sweep::Kind::Coordinate, 10).field({"y"}).domain(0, 65535).without(beyond16, narrow16);
     row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"}).domain(1, 65535).without(beyond16, narrow16);
+    const char *kAnyVariance = "a bound of the window's variance, which any unsigned 32-bit value bounds";
     const char *narrow32 = "the thresholds are unsigned 32-bit arguments: -1 and INT_MIN are UINT_MAX and 2^31 in them";
     row.whole("low_threshold", sweep::Kind::Whole, 10).field({"low_threshold", "threshold"}).domain(0, UINT32_MAX)
-        .without({"-1", "INT_MIN", "below low bound", "above high bound"}, narrow32);
+        .without({"-1", "INT_MIN", "below low bound", "above high bound"}, narrow32).because(kAnyVariance);
     row.whole("high_threshold", sweep::Kind::Whole, 1000000).field({"high_threshold", "threshold"}).domain(0, UINT32_MAX)
-        .without({"-1", "INT_MIN", "below low bound", "above high bound"}, narrow32);
+        .without({"-1", "INT_MIN", "below low bound", "above high bound"}, narrow32).because(kAnyVariance);
     row.group("the column within its row", {"x", "row_length"}, [](const sweep::Args &a) {
         return a.whole("x") < a.whole("row_length");
     });

@@ -75,6 +75,7 @@ SWEEP_ROW(calcColorLutText, "clut_version")
 {
     // Any buffer of at least the text's 7 bytes.
     row.whole("length", sweep::Kind::Buffer, 64).field({"length", "buffer"}).domain(7, UINT_MAX)
+        .because("any length of the caller's buffer that holds the text")
         .without({"-1", "INT_MIN", "above high bound"},
                  "the length is an unsigned int, in which -1, INT_MIN and 2^32 are UINT_MAX, 2^31 and 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {

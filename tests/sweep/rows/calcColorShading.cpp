@@ -255,7 +255,8 @@ struct Maps {
 SWEEP_ROW(calcColorShading, "acs_single_light_average")
 {
     PieceParams(row);
-    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX);
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
+        .because("the length of the caller's array of maps: any that holds the lights the library writes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         Maps maps;
@@ -273,7 +274,8 @@ SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 {
     PieceParams(row);
     // The size of the caller's index array: at least the 64 the library writes.
-    row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"}).domain(ACS_LIGHT_INDEX_NUM, INT32_MAX);
+    row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"}).domain(ACS_LIGHT_INDEX_NUM, INT32_MAX)
+        .because("the length of the caller's index array: any that holds the 64 the library writes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         Maps maps;
@@ -353,7 +355,8 @@ void GridParams(sweep::Row &row)
 SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
 {
     PieceParams(row);
-    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX);
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
+        .because("the length of the caller's array of maps: any that holds the lights the library writes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         Maps maps;

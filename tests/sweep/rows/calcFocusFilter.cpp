@@ -30,7 +30,19 @@ Eigen::RowVectorXi BandRow()
 
 constexpr const char *kAsGiven = "the filter is computed with the gain as given (0 gives a flat zero response)";
 constexpr const char *kPoles = "every coefficient is computed as given; a stage with a pole on or outside the unit circle is refused";
+constexpr const char *kSigned32 = "the entries are signed 32-bit: UINT_MAX is -1 in them";
 constexpr const char *kAnyShift = "every word shifts either way; 32 bits or more shift every bit out";
+
+// AF_calibration into a response and a shift seeded first and recorded as outputs; false: refused.
+bool Calibrate(const af_calib_config &config, const af_calib_params &params, double (&response)[AF_RESPONSE_POINTS],
+               int &shift, sweep::Call &c)
+{
+    for (double &v : response)
+        v = 7.5;
+    c.output(response, sizeof(response), "response");
+    c.output(shift, "iir_shift");
+    return AF_calibration(&config, &params, response, &shift) == 0;
+}
 
 } // namespace
 
@@ -49,17 +61,19 @@ SWEEP_ROW(calcFocusFilter, "AF_calib_version")
 SWEEP_ROW(calcFocusFilter, "AF_calibration")
 {
     row.whole("mode", sweep::Kind::Choice, 0).upTo(1).codes({0, 1});
-    // The entries the simulator page sets; the others keep the band-pass values. The library
-    // computes the parameters as given (the simulator's model keeps them within the board's
-    // registers): a shift outside 0 to 31 and a stage with a pole on or outside the unit circle
-    // are refused, an enable other than 1 is off.
-    row.whole("gain", sweep::Kind::Whole, 64).field({"param[0]", "param"}).anyValue(kAsGiven);
-    row.whole("c1", sweep::Kind::Whole, 300).field({"param[1]", "param"}).anyValue(kPoles);
-    row.whole("c2", sweep::Kind::Whole, -200).field({"param[2]", "param"}).anyValue(kPoles);
+    // The entries the simulator page sets; the others keep the band-pass values. Gains and feedback
+    // coefficients are the board's signed 16-bit registers (as16IIRGain), the enables its flags
+    // (abIIREn): a shift outside 0 to 31 and a stage with a pole on or outside the unit circle are
+    // refused too.
+    row.whole("gain", sweep::Kind::Whole, 64).field({"param[0]", "param"}).domain(-32768, 32767)
+        .without({"UINT_MAX"}, kSigned32);
+    row.whole("c1", sweep::Kind::Whole, 300).field({"param[1]", "param"}).domain(-32768, 32767)
+        .without({"UINT_MAX"}, kSigned32);
+    row.whole("c2", sweep::Kind::Whole, -200).field({"param[2]", "param"}).domain(-32768, 32767)
+        .without({"UINT_MAX"}, kSigned32);
     row.whole("input shift", sweep::Kind::Whole, 6).field({"param[7]", "param"}).domain(0, 31);
     row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"param[8]", "param"}).domain(0, 31);
-    row.whole("stage 1 enable", sweep::Kind::Choice, 1).upTo(1).field({"param[11]", "param"})
-        .anyValue("a stage is on only when its flag is 1, off for every other value");
+    row.flag("stage 1 enable", 1).field({"param[11]", "param"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         af_calib_config config{static_cast<int>(a.whole("mode"))};
         af_calib_params params{};
@@ -71,12 +85,8 @@ SWEEP_ROW(calcFocusFilter, "AF_calibration")
         params.param[8] = static_cast<int>(a.whole("stage 1 shift"));
         params.param[11] = static_cast<int>(a.whole("stage 1 enable"));
         static double response[AF_RESPONSE_POINTS];
-        for (double &v : response)
-            v = 7.5;
         int shift = -3;
-        c.output(response, sizeof(response), "response");
-        c.output(shift, "iir_shift");
-        if (AF_calibration(&config, &params, response, &shift) != 0)
+        if (!Calibrate(config, params, response, shift, c))
             return c.refused();
         // dB below the peak: minus infinity only where a stage's zero sits (frequency 0).
         for (int i = 1; i < AF_RESPONSE_POINTS; ++i)
@@ -84,6 +94,31 @@ SWEEP_ROW(calcFocusFilter, "AF_calibration")
         c.expect(!std::isnan(response[0]) && response[0] <= 1e-9, "response[0] is a level at or below the peak");
         c.within(shift, 1, 63, "iir_shift");
         c.inField(shift, 8, "iir_shift (u8IIRShift)"); // the tool writes it into the 8-bit IIR shift
+        return c.accepted();
+    };
+}
+
+// The vertical FIR filter: its taps are the board's signed 16-bit registers (as16FIRH).
+SWEEP_ROW(calcFocusFilter, "AF_calibration")
+{
+    row.whole("tap 0", sweep::Kind::Whole, -7).field({"param[0]", "param"}).domain(-32768, 32767)
+        .without({"UINT_MAX"}, kSigned32);
+    row.whole("tap 4", sweep::Kind::Whole, 3).field({"param[4]", "param"}).domain(-32768, 32767)
+        .without({"UINT_MAX"}, kSigned32);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        af_calib_config config{1};
+        af_calib_params params{};
+        params.param[0] = static_cast<int>(a.whole("tap 0"));
+        params.param[1] = 10;
+        params.param[2] = -6;
+        params.param[4] = static_cast<int>(a.whole("tap 4"));
+        static double response[AF_RESPONSE_POINTS];
+        int shift = -3;
+        if (!Calibrate(config, params, response, shift, c))
+            return c.refused();
+        for (int i = 0; i < AF_RESPONSE_POINTS; ++i)
+            c.expect(!std::isnan(response[i]) && response[i] <= 1e-9, "response[" + std::to_string(i) + "] at or below the peak");
+        c.expect(shift == 2, "iir_shift 2");
         return c.accepted();
     };
 }

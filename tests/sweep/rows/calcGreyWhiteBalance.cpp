@@ -28,11 +28,14 @@ void AddLightParams(sweep::Row &row, const LightSet &lights, int32_t gainMode)
     row.real("R/G", sweep::Kind::Ratio, lights.ratios[1][0]).field({"R/G"}).anyValue(kAnyRatio);
     row.real("B/G", sweep::Kind::Ratio, lights.ratios[n - 2][1]).field({"B/G"}).anyValue(kAnyRatio);
     // The weight is an int32_t of the light's share: above INT32_MAX it is another weight.
-    row.whole("weight", sweep::Kind::Whole, 1).field({"weight"}).domain(0, INT32_MAX);
+    row.whole("weight", sweep::Kind::Whole, 1).field({"weight"}).domain(0, INT32_MAX)
+        .because("a light's share of the weighted sums, which add in doubles: 0 takes it out, any other weighs it");
     // Positions 1 and n are the other key lights': the middle one lies between.
     row.whole("key light", sweep::Kind::Coordinate, 2).field({"key light"}).codes(2, (long long)n - 1);
     row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain"})
-        .anyValue("1 takes the fixed gains and every other value searches them, as the calibration's callers give it");
+        .domain(INT32_MIN, INT32_MAX)
+        .because("the record's gain_mode: 1 takes the fixed gains and every other value searches them")
+        .without({"UINT_MAX", "below low bound", "above high bound"}, "gain_mode is a 32-bit signed field: those are others in it");
     if (gainMode == 1)
         // The fixed gains are the board's current static gains (au16StaticWB, 16 bits).
         row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16).domain(1, 65535);

@@ -182,7 +182,7 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_version")
 SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
 {
     ConfigParams(row);
-    row.whole("fish_eye_flag", sweep::Kind::Choice, 0).upTo(1).field({"fish_eye_flag", "center", "radius"}).codes({0, 1});
+    row.flag("fish_eye_flag", 0).field({"fish_eye_flag", "center", "radius"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         mlsc_calib_cfg cfg = ConfigOf(a);
         cfg.fish_eye_flag = uint32_t(a.whole("fish_eye_flag"));

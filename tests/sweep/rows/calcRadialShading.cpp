@@ -45,7 +45,7 @@ void ConfigParams(sweep::Row &row, bool checked)
     // At the frame's bit depth: 12 bits.
     row.whole("blc_offset", sweep::Kind::Whole, 200).field({"blc", "level", "signal"}).domain(0, 4095)
         .without({"INT_MIN"}, kUnsigned16);
-    row.whole("manual_enable", sweep::Kind::Choice, 0).upTo(1).field({"manual_enable", "radius", "center"}).codes({0, 1});
+    row.flag("manual_enable", 0).field({"manual_enable", "radius", "center"});
     // The optical centre lies in the frame; the end point, which sets the radius, is any pixel
     // position (a radius too small or too large is refused).
     row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center", "radius", "Center_x"})

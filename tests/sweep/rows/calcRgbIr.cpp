@@ -57,7 +57,8 @@ const std::vector<std::string> kBeyond16Bits{"-1", "INT_MIN", "INT_MAX", "UINT_M
 SWEEP_ROW(calcRgbIr, "rgb_ir_version")
 {
     // Any size that holds the 7 bytes of the text, in an unsigned 32-bit number.
-    row.whole("size", sweep::Kind::Buffer, 16).domain(7, UINT32_MAX).without({"-1", "INT_MIN"}, kUnsigned32);
+    row.whole("size", sweep::Kind::Buffer, 16).domain(7, UINT32_MAX)
+        .because("any length of the caller's buffer that holds the text").without({"-1", "INT_MIN"}, kUnsigned32);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         char text[64];
         std::memset(text, 'x', sizeof(text));

@@ -50,6 +50,7 @@ SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_cvt_version")
 {
     // Any buffer size in an unsigned 32-bit number (0 stands for 128).
     row.whole("size", sweep::Kind::Buffer, 16).domain(0, UINT32_MAX)
+        .because("any length of the caller's buffer: 0 stands for 128, any other cuts the text")
         .without({"-1", "INT_MIN", "below low bound", "above high bound"}, kUnsigned);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         char text[128];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -493,6 +494,38 @@ TEST(SweepKit, RowsNeedDomainsAndExclusionsByTheApi)
     EXPECT_FALSE(Has(problems, "gain")) << problems;
     row.domainsPending = true; // a library still being converted: only the exclusion by time
     EXPECT_EQ(sweep::RowProblems(row).size(), 1u) << Joined(sweep::RowProblems(row));
+}
+
+// A domain is the quantity's: one bounded by its C type's range needs the reason every value means
+// something; a flag is 0 or 1, a mode one of its codes.
+TEST(SweepKit, DomainsOfTheTypeAreRefused)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "row";
+    row.whole("threshold", Kind::Whole, 10).domain(0, UINT32_MAX);
+    row.whole("offset", Kind::Whole, 10).domain(INT32_MIN, INT32_MAX);
+    row.real("scale", Kind::Gain, 1.5).domain(0, FLT_MAX);
+    row.whole("stage enable", Kind::Whole, 1).codes({0, 1});
+    row.whole("bEnable", Kind::Choice, 1).domain(0, 1);
+    row.whole("on", Kind::Flag, 1).anyValue("a stage is on only when its flag is 1");
+    row.whole("enPeakMode", Kind::Choice, 1).domain(0, 1000);
+    row.whole("length", Kind::Buffer, 16).domain(7, UINT32_MAX).because("any buffer length: the text is cut to it");
+    row.flag("bBmpEnable", 1);
+    row.whole("bNarrowBand", Kind::Flag, 1).domain(INT32_MIN, INT32_MAX).because("any non-zero value is on");
+    row.whole("gain mode", Kind::Choice, 1).codes({0, 1});
+    row.real("gain", Kind::Gain, 2).domain(0, 16);
+    const std::string problems = Joined(sweep::RowProblems(row));
+    for (const char *expected : {"threshold declares a domain bounded by the range of an unsigned whole",
+                                 "offset declares a domain bounded", "scale declares a domain bounded by the range of float",
+                                 "stage enable is named as a flag", "bEnable is named as a flag", "flag on takes more than 0 and 1",
+                                 "mode enPeakMode is one of its listed codes"})
+        EXPECT_TRUE(Has(problems, expected)) << expected << ":\n" << problems;
+    for (const char *sound : {"length", "bBmpEnable", "bNarrowBand", "gain mode", "parameter gain "})
+        EXPECT_FALSE(Has(problems, sound)) << sound << ":\n" << problems;
+    const std::vector<sweep::Value> flag = sweep::Derived(row.params[8]);
+    for (const char *label : {"code 0", "code 1", "unknown code 2", "unknown code -1"})
+        EXPECT_TRUE(std::any_of(flag.begin(), flag.end(), [&](const sweep::Value &v) { return v.label == label; })) << label;
 }
 
 TEST(SweepKit, FramesOfNoSceneAreRefusedOrShownByTheFit)

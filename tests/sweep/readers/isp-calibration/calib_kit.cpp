@@ -48,7 +48,8 @@ void AddGammaParams(Row &row)
 {
     row.textFile("gamma", "gamma.txt", GammaText(4100)).field({"gamma", "text file"}).bound(kTextBound);
     // Integers of any scale: the curve is each value over the last, which may not fall below the one before.
-    row.whole("last", Kind::Whole, 4100).field({"gamma"}).domain(4092, 9223372036854775807.0);
+    row.whole("last", Kind::Whole, 4100).field({"gamma"}).domain(4092, 9223372036854775807.0)
+        .because("a gamma text is integers of any scale: the curve is each value over the last");
 }
 
 void UseChipTable(const char *codeName)

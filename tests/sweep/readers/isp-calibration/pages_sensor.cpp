@@ -200,7 +200,7 @@ SWEEP_ROW(ReadersIspCalibration, "TbxRLSCCalibManager::LoadFromXml")
                                   "EndY=\"1000\" GainScale=\"3\" GainB=\"100\" GainR=\"200\"/>\n"));
     // Limited on load as the page's setters limit them, against the 1920 x 1080 frame: the centre to
     // 3/8 .. 5/8 of each side, the end to the side.
-    row.whole("ManualEnable", sweep::Kind::Choice, 1).upTo(1).field({"ManualEnable"}).codes(0, 1).limited();
+    row.flag("ManualEnable", 1).field({"ManualEnable"}).limited();
     row.whole("BeginX", sweep::Kind::Coordinate, 960).field({"BeginX"}).domain(720, 1200).limited();
     row.whole("BeginY", sweep::Kind::Coordinate, 540).field({"BeginY"}).domain(405, 675).limited();
     row.whole("EndX", sweep::Kind::Coordinate, 1900).field({"EndX"}).domain(0, 1920).limited();

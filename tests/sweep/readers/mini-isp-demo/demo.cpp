@@ -127,8 +127,8 @@ void AddTable(sweep::Row &row)
     row.whole("StartFrm", sweep::Kind::Choice, 1).codes({1});
     row.whole("RawFormat", sweep::Kind::Choice, 1).codes({0, 1});
     row.whole("RawArr", sweep::Kind::Choice, 0).codes(0, 3);
-    row.whole("bBmpEnable", sweep::Kind::Choice, 1).codes({0, 1});
-    row.whole("bBLCEnable", sweep::Kind::Choice, 1).codes({0, 1});
+    row.flag("bBmpEnable", 1);
+    row.flag("bBLCEnable", 1);
     row.whole("GammaEn", sweep::Kind::Choice, 1).codes({0, 1});
     row.whole("GammaMode", sweep::Kind::Choice, 1).codes(0, 2);
     for (const char *offset : {"OffsetR", "OffsetGr", "OffsetGb", "OffsetB"})
