@@ -53,8 +53,9 @@ TEST(AtomicImage, TheWholeImageIsWrittenInTheFormatOfItsExtension)
     const cv::Mat image = Gradient();
     for (const char *name : {"a.bmp", "a.png", "tmp\\b.png"}) {
         SCOPED_TRACE(name);
-        if (std::string(name).find('\\') != std::string::npos)
+        if (std::string(name).find('\\') != std::string::npos) {
             ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("tmp")));
+        }
         const std::string path = Native(folder.path()) + "/" + name;
         ASSERT_TRUE(calcfiles::write_image_atomically(path, image));
         const cv::Mat read = cv::imread(calcfiles::native_path(path), cv::IMREAD_UNCHANGED);
