@@ -123,7 +123,7 @@ bool TbxCurveText::ReadCurveTextFile(QString &out, QString *chosen)
         return false;
     QByteArray bytes;
     QString reason;
-    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::ReadText(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(ERROR_TITLE, TbxBoundedRead::NamingFile(OPEN_FAILED, path, reason));
         return false;
     }

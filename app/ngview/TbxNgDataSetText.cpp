@@ -63,7 +63,7 @@ qint64 TextBound(const TbxRegUIModelPageNG &model)
 bool ReadLines(const TbxRegUIModelPageNG &model, const QString &path, QStringList &lines, QString &error)
 {
     QByteArray bytes;
-    switch (TbxBoundedRead::Read(path, TextBound(model), bytes)) {
+    switch (TbxBoundedRead::ReadText(path, TextBound(model), bytes)) {
     case TbxBoundedRead::OPEN_FAILED:
         error = QStringLiteral("Failed to open file: %1").arg(path);
         return false;

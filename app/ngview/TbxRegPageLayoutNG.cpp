@@ -108,7 +108,7 @@ bool TbxRegPageLayoutNG::LoadLayout(const QString &templateFolder)
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     QByteArray bytes;
     tinyxml2::XMLError loaded = tinyxml2::XML_ERROR_FILE_NOT_FOUND;
-    switch (TbxBoundedRead::Read(path, TbxXmlInstance::MAX_FILE_SIZE, bytes)) {
+    switch (TbxBoundedRead::ReadText(path, TbxXmlInstance::MAX_FILE_SIZE, bytes)) {
     case TbxBoundedRead::READ:
         loaded = document.Parse(bytes.constData(), size_t(bytes.size()));
         break;

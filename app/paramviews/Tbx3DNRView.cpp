@@ -443,7 +443,7 @@ bool Tbx3DNRView::ReadDataFile(const QString &path, QString &data, QStringList &
         return false;
     QByteArray bytes;
     QString reason;
-    if (TbxBoundedRead::Read(path, Tbx3DNRDataText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::ReadText(path, Tbx3DNRDataText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(
             ERROR_TITLE,
             TbxBoundedRead::NamingFile(QStringLiteral("Cannot load 3DNR data from the selected file!"), path, reason));

@@ -226,7 +226,7 @@ bool TbxCubicToneView::ReadTextFile(QString &text, QString &path) const
         return false;
     QByteArray bytes;
     QString reason;
-    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::ReadText(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(QStringLiteral("ERROR"), TbxBoundedRead::NamingFile(m_family.openFailedText, path, reason));
         return false;
     }

@@ -464,7 +464,7 @@ void TbxManualIsoCurveView::OnImport(TbxCurveSet &curveSets)
         return;
     QByteArray bytes;
     QString reason;
-    if (TbxBoundedRead::Read(path, TbxManualIsoText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::ReadText(path, TbxManualIsoText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(m_spec.text.errorTitle,
                              TbxBoundedRead::NamingFile(m_spec.text.openFailed, path, reason));
         return;

@@ -644,7 +644,7 @@ bool TbxMeshShadingView::ReadImportText(QString &text, QString &path)
         return false;
     QByteArray bytes;
     QString reason;
-    if (TbxBoundedRead::Read(path, TbxCurveText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::ReadText(path, TbxCurveText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(ERROR_TITLE,
                              TbxBoundedRead::NamingFile(QStringLiteral("Cannot open the text file!"), path, reason));
         return false;

@@ -120,7 +120,7 @@ bool TbxPalettesManager::LoadPaletteFile(const QString &path, QString &error)
 {
     QByteArray bytes;
     QString reason;
-    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::ReadText(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         error = TbxBoundedRead::Explain(OPEN_FAILED.arg(path), path, reason);
         return false;
     }

@@ -498,7 +498,7 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
                              QMessageBox::Ok);
     };
     QByteArray bytes;
-    switch (TbxBoundedRead::Read(path, MatrixTextBound(*m_item), bytes, &reason)) {
+    switch (TbxBoundedRead::ReadText(path, MatrixTextBound(*m_item), bytes, &reason)) {
     case TbxBoundedRead::OPEN_FAILED:
         TbxMessageBox::Error(QStringLiteral("Error"),
                              TbxBoundedRead::NamingFile(QStringLiteral("Cannot load matrix data from the selected file!\n"),

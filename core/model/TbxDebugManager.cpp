@@ -35,7 +35,7 @@ namespace {
 bool LoadXmlFile(const QString &path, tinyxml2::XMLDocument &document)
 {
     QByteArray bytes;
-    return TbxBoundedRead::Read(path, TbxXmlInstance::MAX_FILE_SIZE, bytes) == TbxBoundedRead::READ &&
+    return TbxBoundedRead::ReadText(path, TbxXmlInstance::MAX_FILE_SIZE, bytes) == TbxBoundedRead::READ &&
            document.Parse(bytes.constData(), size_t(bytes.size())) == tinyxml2::XML_SUCCESS;
 }
 

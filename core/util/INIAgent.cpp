@@ -44,7 +44,7 @@ bool readWhole(const QString &path, QByteArray &bytes)
         return true;
     }
     QString reason;
-    return TbxBoundedRead::Read(path, kMaxIniBytes, bytes, &reason) == TbxBoundedRead::READ || refused(reason);
+    return TbxBoundedRead::ReadText(path, kMaxIniBytes, bytes, &reason) == TbxBoundedRead::READ || refused(reason);
 }
 
 // Whether QSettings may read path: missing (no settings yet) or a regular file within the bound.

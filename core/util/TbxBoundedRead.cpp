@@ -74,6 +74,22 @@ TbxBoundedRead::Status TbxBoundedRead::Read(const QString &path, qint64 maxBytes
     return Mapped(calcfiles::FileCheck::Ok, text, reason);
 }
 
+TbxBoundedRead::Status TbxBoundedRead::ReadText(const QString &path, qint64 maxBytes, QByteArray &bytes, QString *reason)
+{
+    QByteArray content;
+    const Status status = Read(path, maxBytes, content, reason);
+    if (status != READ)
+        return status;
+    const int zero = content.indexOf('\0');
+    if (zero >= 0) {
+        if (reason)
+            *reason = QStringLiteral("%1 holds a zero byte at offset %2: a text file holds none").arg(path).arg(zero);
+        return OPEN_FAILED;
+    }
+    bytes = content;
+    return READ;
+}
+
 TbxBoundedRead::Status TbxBoundedRead::Check(const QString &path, qint64 maxBytes, QString *reason)
 {
     std::string text;

@@ -27,6 +27,10 @@ public:
 
     // The whole file into bytes; on failure bytes is left as it was.
     static Status Read(const QString &path, qint64 maxBytes, QByteArray &bytes, QString *reason = nullptr);
+    // Read of a text file: a file holding a zero byte is refused as one that cannot be opened as
+    // text (OPEN_FAILED), the reason naming the file and the byte's offset, since a zero byte
+    // ends a text where a reader of C strings stops while the rest would still be read.
+    static Status ReadText(const QString &path, qint64 maxBytes, QByteArray &bytes, QString *reason = nullptr);
     // Whether path names a regular file of at most maxBytes, for readers that open the file by
     // its name themselves (QSettings, image readers).
     static Status Check(const QString &path, qint64 maxBytes, QString *reason = nullptr);

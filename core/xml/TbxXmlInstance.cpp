@@ -325,7 +325,7 @@ bool TbxXmlInstance::ReadFile(const QString &path, quint64 flags, TbxComm::XmlTy
             .arg(path);
     // A regular file within the bound only: a pipe or a device is refused at once.
     QByteArray bytes;
-    switch (TbxBoundedRead::Read(path, MAX_FILE_SIZE, bytes)) {
+    switch (TbxBoundedRead::ReadText(path, MAX_FILE_SIZE, bytes)) {
     case TbxBoundedRead::OPEN_FAILED:
         m_lastError = unreadable;
         return false;

@@ -202,3 +202,25 @@ TEST(BoundedReadNamingFile, NamesTheFileOnce)
     for (const auto &c : cases)
         EXPECT_EQ(TbxBoundedRead::NamingFile(c.message, c.path, c.reason), c.expected) << qPrintable(c.expected);
 }
+
+// A text file holds no zero byte: one is refused naming the file and its offset, and the
+// bytes are left as they were; the same file without it is read whole.
+TEST(BoundedReadText, RefusesAZeroByteInsideTheText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.txt"));
+    const auto write = [&](const QByteArray &content) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    };
+    QByteArray bytes("kept");
+    QString reason;
+    ASSERT_TRUE(write(QByteArray("A_ph:0\0O_th:5\n", 14)));
+    EXPECT_EQ(TbxBoundedRead::ReadText(path, 100, bytes, &reason), TbxBoundedRead::OPEN_FAILED);
+    EXPECT_EQ(reason, path + QStringLiteral(" holds a zero byte at offset 6: a text file holds none"));
+    EXPECT_EQ(bytes, QByteArray("kept"));
+    ASSERT_TRUE(write(QByteArray("A_ph:0 O_th:5\n")));
+    EXPECT_EQ(TbxBoundedRead::ReadText(path, 100, bytes, &reason), TbxBoundedRead::READ);
+    EXPECT_EQ(bytes, QByteArray("A_ph:0 O_th:5\n"));
+    EXPECT_EQ(TbxBoundedRead::ReadText(path, 4, bytes, &reason), TbxBoundedRead::TOO_LARGE);
+}

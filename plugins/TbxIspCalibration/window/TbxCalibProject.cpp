@@ -84,7 +84,7 @@ bool TbxCalibProject::Read(const QString &path, XMLDocument &document, QString &
 {
     QByteArray bytes;
     QString reason;
-    if (TbxBoundedRead::Read(path, TbxBoundedRead::TEXT_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ
+    if (TbxBoundedRead::ReadText(path, TbxBoundedRead::TEXT_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ
         || document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
         message = TbxBoundedRead::Explain(
             QStringLiteral("Cannot read from selected file. Maybe this file is not in XML format,or used by other "
