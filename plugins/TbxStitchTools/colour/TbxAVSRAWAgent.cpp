@@ -315,7 +315,14 @@ bool TbxAVSRAWAgent::ReadRawFile(const QString &path, const RawFrameFormat &form
         error = QStringLiteral("Failed to load the RAW image file \"%1\".").arg(path);
         return false;
     }
-    const uint32_t pixels = uint32_t(std::max(format.width, 0)) * uint32_t(std::max(format.height, 0));
+    // In 64 bits: a product of two 32-bit sides wraps in 32, to a buffer smaller than the rows
+    // read and rendered by the sides. The buffers count in 32 bits.
+    const quint64 wide = quint64(std::max(format.width, 0)) * quint64(std::max(format.height, 0));
+    if (wide * kPreviewChannels > std::numeric_limits<quint32>::max()) {
+        m_lastError = QStringLiteral("The RAW frame of %1 x %2 pixels is too large to be read.").arg(format.width).arg(format.height);
+        return false;
+    }
+    const uint32_t pixels = uint32_t(wide);
     const uint32_t frameBytes = pixels * kSampleBytes;
     if (qint64(frameBytes) > file.Seek(0, 2)) {
         error = QStringLiteral("The size of the intput file \"%1\" is too small for even a single frame.").arg(path);

@@ -82,6 +82,17 @@ protected:
     TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
 };
 
+// Sides whose product wraps in 32 bits (65536 x 32768 pixels: 2^32 sample bytes, read as 0) are
+// refused before any buffer is made for them, where the buffers came out smaller than the frame.
+TEST_F(StitchRawLoad, SidesWhoseProductWrapsAreRefused)
+{
+    const QString path = Path("frame.raw");
+    ASSERT_TRUE(WriteRawFile(path, FlatFrame(4, 4, 1)));
+    EXPECT_FALSE(LoadSide(true, path, RawFrameFormat{65536, 32768, 0, 0}));
+    EXPECT_EQ(agent->GetLastError(), QStringLiteral("The RAW frame of 65536 x 32768 pixels is too large to be read."));
+    EXPECT_TRUE(LoadSide(true, path, RawFrameFormat{4, 4, 0, 0})) << "the nearest frame the file holds";
+}
+
 TEST_F(StitchRawLoad, ReadsAWholeFrameAndOnlyTheFirstOfALongerFile)
 {
     const QString exact = Path("RAW_8x6_10bits_RGGB_1.raw");

@@ -24,6 +24,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -136,7 +137,13 @@ bool FishEyeCalibManager::ConvertYuvToImage(int width, int height, const QString
         file.Close();
         return false;
     }
-    const quint32 n = quint32(width) * quint32(height) * 3 / 2;
+    // In 64 bits: the product wraps in 32, to a buffer smaller than the image made of the sides.
+    const quint64 n = quint64(width) * quint64(height) * 3 / 2;
+    if (n > quint64(std::numeric_limits<int>::max())) {
+        errorText = QStringLiteral("Failed to read yuv DATA.");
+        file.Close();
+        return false;
+    }
     std::vector<uchar> buffer;
     try {
         buffer.resize(n);
@@ -145,7 +152,7 @@ bool FishEyeCalibManager::ConvertYuvToImage(int width, int height, const QString
         file.Close();
         return false;
     }
-    const qint64 got = file.Read(buffer.data(), n);
+    const qint64 got = file.Read(buffer.data(), quint32(n));
     file.Close();
     if (got != qint64(n)) {
         errorText = QStringLiteral("Failed to read yuv DATA.");
