@@ -148,6 +148,7 @@ TEST(ImageViewer, FixedModeKeepsTheProportions)
     ViewerSetup s({800, 300}, {640, 480}, ImageViewer::SCALE_MODE_FIXED);
     ProbeViewer &viewer = *s.viewer;
     s.image.fill(Qt::red);
+    viewer.SetImage(&s.image, false); // the viewer shows what it was given: the red image once set again
     viewer.setStyleSheet(QStringLiteral("background-color:rgb(255, 255, 255)"));
     const QImage shot = viewer.grab().toImage();
     EXPECT_EQ(viewer.imageRect(), QRect(200, 0, 400, 300));
@@ -392,3 +393,20 @@ TEST(ImageViewer, RepaintRequestsFromThePaintStepAreDropped)
 }
 
 } // namespace
+
+// The viewer shares the image it was given: the caller may change or free its own at once, and the
+// viewer shows the image as it was given until it is given another.
+TEST(ImageViewer, TheShownImageStaysAsGivenWhenTheCallerChangesOrFreesIt)
+{
+    ViewerSetup s({200, 100}, {200, 100}, ImageViewer::SCALE_MODE_FIXED);
+    ProbeViewer &viewer = *s.viewer;
+    auto given = std::make_unique<QImage>(200, 100, QImage::Format_RGB32);
+    given->fill(Qt::blue);
+    viewer.SetImage(given.get(), false);
+    given->fill(Qt::green);
+    EXPECT_EQ(QColor(viewer.grab().toImage().pixel(100, 50)), QColor(Qt::blue));
+    given.reset();
+    EXPECT_EQ(QColor(viewer.grab().toImage().pixel(100, 50)), QColor(Qt::blue));
+    viewer.ReSetImage(false);
+    EXPECT_TRUE(viewer.IsNull());
+}

@@ -7,6 +7,7 @@
 #include "window/TbxIspCalibrationMainWin.h"
 
 #include "model/TbxDebugManager.h"
+#include "xml/TbxXmlFunction.h"
 #include "xml/TbxXmlInstance.h"
 #include "util/TbxDialogSeam.h"
 #include "widgets/XriteViewer.h"
@@ -897,8 +898,12 @@ TEST_F(CalibWindowActions, AChipThatHasAFeatureShowsItsTabInItsPlace)
     TbxDebugManager *table = TbxDebugManager::getInstance();
     auto document = std::make_unique<TbxXmlInstance>();
     document->SetCodeName(QStringLiteral("KV530"));
-    // A table without pages (so not a complete load), but with the chip's code name.
-    table->AdoptDocument(std::move(document), 0, TbxComm::XML_TYPE_TBX);
+    // A table of one empty page with the chip's code name.
+    auto *function = new TbxXmlFunction;
+    function->SetID(QStringLiteral("Empty"));
+    document->AddFunction(function);
+    ASSERT_TRUE(table->AdoptDocument(std::move(document), TbxXmlInstance::LOAD_DEFINITIONS, TbxComm::XML_TYPE_TBX))
+        << table->lastError.toStdString();
     ASSERT_EQ(table->GetDeviceCodeName(), QStringLiteral("KV530"));
     ModuleRecorder modules;
     QTabWidget *tabs = Child<QTabWidget>(Window(), "tabCalibWidget");
