@@ -40,10 +40,10 @@ Camera *CameraFor(std::array<std::unique_ptr<Camera>, N> &cameras, int index)
     return camera.get();
 }
 
-// calcStitchTune keeps one last-error text per process: every caller holds this lock from its
-// call until it has fetched the text.
+// calcStitchTune's entry points write their debug files into the same folder ("./tmp"), so the
+// runs of the tool's pages take turns: every caller holds this lock for its call.
 QMutex &StitchTuneLock();
-// The stitch tuning library's last-error text (call with StitchTuneLock held).
+// The stitch tuning library's last-error text of the calling thread's last call.
 QString StitchTuneLastError();
 
 } // namespace TbxStitchRun
