@@ -159,6 +159,47 @@ NoiseModel PhotonSensor::Noise() const
     return noise;
 }
 
+PhotonSensor PhotonSensor::WithReadSigma(int bits, int iso, double sigma, int dcgIso)
+{
+    PhotonSensor sensor;
+    sensor.bits = bits;
+    sensor.adcNoise = 2.0 * std::ldexp(1.0, std::max(bits - 12, 0));
+    sensor.dcgIso = dcgIso;
+    sensor.dcgRatio = dcgIso > 0 ? 4.0 : 1.0;
+    const double electrons = std::sqrt(sigma * sigma - sensor.adcNoise * sensor.adcNoise) / sensor.Noise().K(iso);
+    sensor.readNoise = dcgIso > 0 && iso >= dcgIso ? electrons * sensor.dcgRatio : electrons;
+    return sensor;
+}
+
+NoiseModel ReadNoiseOnly(double sigma)
+{
+    NoiseModel noise;
+    noise.low.bConstant = sigma * sigma;
+    noise.high = noise.low;
+    return noise;
+}
+
+double NormalTailDistance(double share)
+{
+    double lo = 0.0, hi = 40.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (0.5 * std::erfc(mid / std::sqrt(2.0)) > share ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+const std::vector<ClipCutCase> &ClipCutCases()
+{
+    static const std::vector<ClipCutCase> cases = {
+        {"4 % at 0", 0.04, true, false},
+        {"6 % at 0", 0.06, false, false},
+        {"4 % at white", 0.04, true, true},
+        {"6 % at white", 0.06, false, true},
+    };
+    return cases;
+}
+
 double AberrationModel::Displacement(int colour, double r, int width, int height) const
 {
     if (!enabled || (colour != 0 && colour != 2))

@@ -132,7 +132,30 @@ struct PhotonSensor
     NoiseModel Noise() const;
     // The standard deviation of the read noise in DN at an ISO (rounding not included).
     double ReadSigma(int iso) const { return std::sqrt(Noise().B(iso)); }
+
+    // The tests' sensor: 10000 electrons at full scale, 2 DN after the gain at 12 bits (scaled
+    // above 12 bits), a read noise before it that gives `sigma` DN at ISO `iso`; with a DCG ISO,
+    // a high conversion gain four times the low one.
+    static PhotonSensor WithReadSigma(int bits, int iso, double sigma, int dcgIso = 0);
 };
+
+// Read noise alone (no shot noise): every sample is its level plus normal noise of `sigma` DN.
+NoiseModel ReadNoiseOnly(double sigma);
+
+// The distance, in standard deviations, from a level to a clipping code beyond which `share` of
+// normal noise about the level falls (the inverse of the normal tail; share in (0, 0.5]).
+double NormalTailDistance(double share);
+
+// The nearest normal noise on both sides of a cut at 5 % of the samples at a clipping code, at 0
+// and at white: a level with 4 % of the noise beyond the code (taken) and one with 6 % (refused).
+struct ClipCutCase
+{
+    const char *name;
+    double share; // of normal noise about the level beyond the clipping code
+    bool taken;
+    bool atWhite;
+};
+const std::vector<ClipCutCase> &ClipCutCases();
 
 // Lateral chromatic aberration: a scene point at distance r (pixels) from
 // the centre is imaged in R at r + dR(r) and in B at r + dB(r) along the same

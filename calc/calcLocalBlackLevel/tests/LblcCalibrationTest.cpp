@@ -40,15 +40,6 @@ protected:
         m_path = files.raw;
     }
 
-    // Plane position of node j along a side.
-    static int NodePosition(const int16_t *steps, int j)
-    {
-        int sum = 0;
-        for (int k = 1; k <= j; ++k)
-            sum += steps[k];
-        return j == 0 ? 0 : sum - 1;
-    }
-
     lblctest::Folder m_folder;
     synthcap::Capture m_capture;
     std::string m_path;
@@ -62,8 +53,6 @@ TEST_F(LblcBowl, MeshesFollowTheBowlAndTheCorrectionFlattensIt)
     EXPECT_EQ(table->lblc_attr.enable, 1);
     EXPECT_EQ(table->lblc_attr.strength, 256);
 
-    isp_lblc_grid_step grid;
-    ASSERT_TRUE(lblc::BuildGrid(kWidth, kHeight, grid));
     const int pw = kWidth / 2, ph = kHeight / 2, margin = 60;
     const uint16_t offsets[4] = {table->lblc_lut.offset_r, table->lblc_lut.offset_gr, table->lblc_lut.offset_gb,
                                  table->lblc_lut.offset_b};
@@ -74,19 +63,13 @@ TEST_F(LblcBowl, MeshesFollowTheBowlAndTheCorrectionFlattensIt)
         for (int i = 0; i < LBLC_NODES; ++i)
             sum += mesh[i];
         EXPECT_EQ(offsets[ch], sum / LBLC_NODES);
-        for (int i = 0; i < LBLC_GRID; ++i) {
-            const int y = NodePosition(grid.step_y, i);
-            for (int j = 0; j < LBLC_GRID; ++j) {
-                const int x = NodePosition(grid.step_x, j);
-                if (x < margin || y < margin || x > pw - 1 - margin || y > ph - 1 - margin)
-                    continue;
-                ++interior_nodes;
-                // The sample of this channel in the 2 x 2 cell of plane position (x, y).
-                const int cell = ch ^ cfg.bayer;
-                const double truth = m_capture.truth.BlackAt(ch, 2 * x + (cell & 1), 2 * y + (cell >> 1));
-                EXPECT_NEAR(mesh[i * LBLC_GRID + j] / 16.0, truth, 0.5) << "channel " << ch << " node " << i << ", " << j;
-            }
-        }
+        lblctest::ForEachInteriorNode(kWidth, kHeight, margin, [&](int i, int j, int x, int y) {
+            ++interior_nodes;
+            // The sample of this channel in the 2 x 2 cell of plane position (x, y).
+            const int cell = ch ^ cfg.bayer;
+            const double truth = m_capture.truth.BlackAt(ch, 2 * x + (cell & 1), 2 * y + (cell >> 1));
+            EXPECT_NEAR(mesh[i * LBLC_GRID + j] / 16.0, truth, 0.5) << "channel " << ch << " node " << i << ", " << j;
+        });
     }
     EXPECT_GT(interior_nodes, 4 * 300);
 

@@ -23,20 +23,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 4;
 
-// A sensor of 10000 electrons at full scale (ISO 100), 2 DN after the gain at 12 bits, whose read
-// noise at the top ISO is `sigma` DN; with a DCG level, a high conversion gain four times the low.
-synthcap::PhotonSensor Sensor(int bits, int top_iso, double sigma, int dcg_iso)
-{
-    synthcap::PhotonSensor sensor;
-    sensor.bits = bits;
-    sensor.adcNoise = 2.0 * std::ldexp(1.0, std::max(bits - 12, 0));
-    sensor.dcgIso = dcg_iso;
-    sensor.dcgRatio = dcg_iso > 0 ? 4.0 : 1.0;
-    const double electrons = std::sqrt(sigma * sigma - sensor.adcNoise * sensor.adcNoise) / sensor.Noise().K(top_iso);
-    sensor.readNoise = dcg_iso > 0 && top_iso >= dcg_iso ? electrons * sensor.dcgRatio : electrons;
-    return sensor;
-}
-
 // Dark frames of a pedestal with a bowl (an eighth of the pedestal more at the corners).
 synthcap::SceneSpec DarkScene(int bits, double pedestal, const synthcap::NoiseModel &noise, int iso)
 {
@@ -74,36 +60,18 @@ protected:
     std::string m_path;
 };
 
-// Plane position of node j along a side.
-int NodePosition(const int16_t *steps, int j)
-{
-    int sum = 0;
-    for (int k = 1; k <= j; ++k)
-        sum += steps[k];
-    return j == 0 ? 0 : sum - 1;
-}
-
 // The largest distance, in codes at the frames' bits, of an interior node from the rendered black
 // level at its place.
 double WorstInteriorNode(const isp_cmos_lblc &table, const synthcap::Capture &capture, int bits)
 {
-    isp_lblc_grid_step grid;
-    EXPECT_TRUE(lblc::BuildGrid(kWidth, kHeight, grid));
-    const int pw = kWidth / 2, ph = kHeight / 2, margin = 60;
     isp_cmos_lblc copy = table;
     double worst = 0.0;
     for (int ch = 0; ch < 4; ++ch) {
         const uint16_t *mesh = lblctest::Mesh(copy, ch);
-        for (int i = 0; i < LBLC_GRID; ++i) {
-            const int y = NodePosition(grid.step_y, i);
-            for (int j = 0; j < LBLC_GRID; ++j) {
-                const int x = NodePosition(grid.step_x, j);
-                if (x < margin || y < margin || x > pw - 1 - margin || y > ph - 1 - margin)
-                    continue;
-                const double truth = capture.truth.BlackAt(ch, 2 * x + (ch & 1), 2 * y + (ch >> 1));
-                worst = std::max(worst, std::abs(std::ldexp(mesh[i * LBLC_GRID + j], bits - 16) - truth));
-            }
-        }
+        lblctest::ForEachInteriorNode(kWidth, kHeight, 60, [&](int i, int j, int x, int y) {
+            const double truth = capture.truth.BlackAt(ch, 2 * x + (ch & 1), 2 * y + (ch >> 1));
+            worst = std::max(worst, std::abs(std::ldexp(mesh[i * LBLC_GRID + j], bits - 16) - truth));
+        });
     }
     return worst;
 }
@@ -127,7 +95,7 @@ class LblcPhysics : public LblcDark, public ::testing::WithParamInterface<DarkCa
 TEST_P(LblcPhysics, MeshesGiveBackTheBlackLevelAtEveryIso)
 {
     const DarkCase &param = GetParam();
-    const synthcap::PhotonSensor sensor = Sensor(param.bits, 6400, param.topSigma, param.dcg);
+    const synthcap::PhotonSensor sensor = synthcap::PhotonSensor::WithReadSigma(param.bits, 6400, param.topSigma, param.dcg);
     for (int iso : {100, 400, 1600, 6400}) {
         SCOPED_TRACE("ISO " + std::to_string(iso));
         synthcap::Capture capture;
@@ -157,7 +125,7 @@ TEST_F(LblcDark, ClippedDarkFramesAreRefused)
     } cases[] = {{"pedestal subtracted", 0.0, 32.0}, {"read noise of the pedestal", 64.0, 64.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        synthcap::SceneSpec scene = DarkScene(12, c.pedestal, Sensor(12, 6400, c.sigma, 0).Noise(), 6400);
+        synthcap::SceneSpec scene = DarkScene(12, c.pedestal, synthcap::PhotonSensor::WithReadSigma(12, 6400, c.sigma).Noise(), 6400);
         scene.black.bowl = 0.0;
         synthcap::Capture capture;
         auto table = lblctest::FlatTable(7, 7);
@@ -169,36 +137,17 @@ TEST_F(LblcDark, ClippedDarkFramesAreRefused)
     }
 }
 
-// Read noise only: every sample is its level plus normal noise of `sigma`.
-synthcap::NoiseModel ReadNoise(double sigma)
-{
-    synthcap::NoiseModel noise;
-    noise.low.bConstant = sigma * sigma;
-    noise.high = noise.low;
-    return noise;
-}
-
 // At most 5 % of a channel's samples at 0 or at white: normal noise (24 DN) about a level that
 // puts 4 % of them there is taken, 6 % is refused; at 0 and at white.
 TEST_F(LblcDark, AtMostFivePercentOfTheSamplesMayClip)
 {
     const double sigma = 24.0, white = 4095.0;
-    const struct {
-        const char *name;
-        double z; // the level's distance to the clipping code, in standard deviations
-        bool taken;
-        bool atWhite;
-    } cases[] = {
-        {"4 % at 0", 1.7507, true, false},
-        {"6 % at 0", 1.5548, false, false},
-        {"4 % at white", 1.7507, true, true},
-        {"6 % at white", 1.5548, false, true},
-    };
-    for (const auto &c : cases) {
+    for (const synthcap::ClipCutCase &c : synthcap::ClipCutCases()) {
         SCOPED_TRACE(c.name);
         // Samples round to 0 below 0.5 and to white from white - 0.5 on.
-        const double level = c.atWhite ? white - 0.5 - c.z * sigma : 0.5 + c.z * sigma;
-        synthcap::SceneSpec scene = DarkScene(12, level, ReadNoise(sigma), 800);
+        const double z = synthcap::NormalTailDistance(c.share);
+        const double level = c.atWhite ? white - 0.5 - z * sigma : 0.5 + z * sigma;
+        synthcap::SceneSpec scene = DarkScene(12, level, synthcap::ReadNoiseOnly(sigma), 800);
         scene.black.bowl = 0.0;
         synthcap::Capture capture;
         auto table = lblctest::Table();
@@ -224,7 +173,7 @@ TEST_F(LblcDark, TheirAverageSpreadsByAtMostASixteenthOfTheRange)
         SCOPED_TRACE(share);
         // One frame's deviation at 12 bits whose average over the frames is share / 16 of white.
         const double sigma = share * white16 / 16.0 / 16.0 * std::sqrt(double(kFrames));
-        synthcap::SceneSpec scene = DarkScene(12, 2048.0, ReadNoise(sigma), 800);
+        synthcap::SceneSpec scene = DarkScene(12, 2048.0, synthcap::ReadNoiseOnly(sigma), 800);
         scene.black.bowl = 0.0;
         synthcap::Capture capture;
         auto table = lblctest::Table();

@@ -59,4 +59,33 @@ std::string Folder::File(const std::string &name) const
     return QDir(m_dir.path()).filePath(QString::fromStdString(name)).toStdString();
 }
 
+namespace {
+
+// Plane position of node j along a side: 0, then the step sums less 1.
+int NodePosition(const int16_t *steps, int j)
+{
+    int sum = 0;
+    for (int k = 1; k <= j; ++k)
+        sum += steps[k];
+    return j == 0 ? 0 : sum - 1;
+}
+
+} // namespace
+
+void ForEachInteriorNode(int width, int height, int margin, const std::function<void(int, int, int, int)> &visit)
+{
+    isp_lblc_grid_step grid;
+    if (!lblc::BuildGrid(width, height, grid))
+        return;
+    const int pw = width / 2, ph = height / 2;
+    for (int i = 0; i < LBLC_GRID; ++i) {
+        const int y = NodePosition(grid.step_y, i);
+        for (int j = 0; j < LBLC_GRID; ++j) {
+            const int x = NodePosition(grid.step_x, j);
+            if (x >= margin && y >= margin && x <= pw - 1 - margin && y <= ph - 1 - margin)
+                visit(i, j, x, y);
+        }
+    }
+}
+
 } // namespace lblctest

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ std::unique_ptr<isp_cmos_lblc> Table();
 std::unique_ptr<isp_cmos_lblc> FlatTable(uint16_t level, uint16_t offset);
 
 uint16_t *Mesh(isp_cmos_lblc &table, int channel);
+
+// Calls visit(i, j, x, y) for each mesh node (row i, column j) whose plane position (x, y) lies at
+// least margin plane samples inside the frame's channel planes.
+void ForEachInteriorNode(int width, int height, int margin, const std::function<void(int, int, int, int)> &visit);
 
 // A folder for the test's files.
 class Folder

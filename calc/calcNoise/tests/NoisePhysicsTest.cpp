@@ -20,22 +20,6 @@ using noisetest::FlatSeries;
 
 const std::vector<int> kAllIsos = {100, 200, 400, 800, 1600, 3200, 6400};
 
-// A sensor of 10000 electrons at full scale (ISO 100), 2 DN of noise after the gain (at 12 bits)
-// and a read noise before it that gives `sigma` DN at the top ISO; with a DCG level, the high
-// conversion gain is four times the low one.
-synthcap::PhotonSensor Sensor(int bits, int top_iso, double sigma, int dcg_iso = 0)
-{
-    synthcap::PhotonSensor sensor;
-    sensor.bits = bits;
-    sensor.adcNoise = 2.0 * std::ldexp(1.0, bits - 12 > 0 ? bits - 12 : 0);
-    sensor.dcgIso = dcg_iso;
-    sensor.dcgRatio = dcg_iso > 0 ? 4.0 : 1.0;
-    const double k = sensor.Noise().K(top_iso);
-    const double electrons = std::sqrt(sigma * sigma - sensor.adcNoise * sensor.adcNoise) / k;
-    sensor.readNoise = dcg_iso > 0 && top_iso >= dcg_iso ? electrons * sensor.dcgRatio : electrons;
-    return sensor;
-}
-
 // The configuration of a series with the analogue gain reaching ISO 6400.
 std::unique_ptr<nr_calibration> Config(const FlatSeries &series, int dcg_iso)
 {
@@ -63,7 +47,7 @@ class NoisePhysics : public ::testing::TestWithParam<PhysicsCase>
 TEST_P(NoisePhysics, RecoversEveryIsosLine)
 {
     const PhysicsCase &param = GetParam();
-    const synthcap::PhotonSensor sensor = Sensor(param.bits, param.isos.back(), param.topSigma, param.dcg);
+    const synthcap::PhotonSensor sensor = synthcap::PhotonSensor::WithReadSigma(param.bits, param.isos.back(), param.topSigma, param.dcg);
     FlatOptions options;
     options.bits = param.bits;
     options.pedestal = param.pedestal;
@@ -119,7 +103,7 @@ TEST(NoisePhysicsClipped, ClippedFlatFieldsAreRefused)
         FlatOptions options;
         options.pedestal = c.pedestal;
         options.bright = c.bright;
-        const FlatSeries series(Sensor(12, 6400, c.sigma).Noise(), {6400}, FlatSeries::kFrames, options);
+        const FlatSeries series(synthcap::PhotonSensor::WithReadSigma(12, 6400, c.sigma).Noise(), {6400}, FlatSeries::kFrames, options);
         ASSERT_TRUE(series.ok()) << series.error();
         auto cfg = Config(series, 0);
         calib_tmp_result table[NR_MAX_ISO] = {};
@@ -147,7 +131,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         // The ordinary files: the gain ramp, read noise 8 DN, black level 256.
-        m_plain = Sensor(12, kIso, 8.0).Noise();
+        m_plain = synthcap::PhotonSensor::WithReadSigma(12, kIso, 8.0).Noise();
         ASSERT_TRUE(Render("black", m_plain, 0.0, FlatOptions(), m_black));
         ASSERT_TRUE(Render("dark", m_plain, 0.04, FlatOptions(), m_dark));
         ASSERT_TRUE(Render("bright", m_plain, 0.5, FlatOptions(), m_bright));
@@ -191,15 +175,6 @@ protected:
         return status;
     }
 
-    // Read noise only (no shot noise): every sample of a flat is its level plus normal noise.
-    static synthcap::NoiseModel ReadNoise(double sigma)
-    {
-        synthcap::NoiseModel noise;
-        noise.low.bConstant = sigma * sigma;
-        noise.high = noise.low;
-        return noise;
-    }
-
     QTemporaryDir m_dir;
     synthcap::NoiseModel m_plain;
     std::string m_black, m_dark, m_bright;
@@ -217,34 +192,24 @@ TEST_F(NoiseFlatFieldCuts, TheOrdinaryFilesAreTaken)
 TEST_F(NoiseFlatFieldCuts, AtMostFivePercentOfTheSamplesMayClip)
 {
     const double sigma = 24.0;
-    const struct {
-        const char *name;
-        double z; // the level's distance to the clipping code, in standard deviations
-        bool taken;
-        bool atWhite;
-    } cases[] = {
-        {"4 % at 0", 1.7507, true, false},
-        {"6 % at 0", 1.5548, false, false},
-        {"4 % at white", 1.7507, true, true},
-        {"6 % at white", 1.5548, false, true},
-    };
-    for (const auto &c : cases) {
+    for (const synthcap::ClipCutCase &c : synthcap::ClipCutCases()) {
         SCOPED_TRACE(c.name);
+        const double z = synthcap::NormalTailDistance(c.share);
         FlatOptions flat;
         flat.ramp = false;
         std::string black = m_black, dark = m_dark, bright = m_bright;
         double clipped = 0.0;
         if (c.atWhite) {
             // The sample rounds to white from kWhite - 0.5 on.
-            const double level = kWhite - 0.5 - c.z * sigma;
+            const double level = kWhite - 0.5 - z * sigma;
             flat.pedestal = 256.0;
-            ASSERT_TRUE(Render("bright", ReadNoise(sigma), (level - 256.0) / kWhite, flat, bright, &clipped));
+            ASSERT_TRUE(Render("bright", synthcap::ReadNoiseOnly(sigma), (level - 256.0) / kWhite, flat, bright, &clipped));
         } else {
             // Without black frames the configured black level 0 is used; the sample rounds to 0
             // from 0.5 down.
             black = "/nonexistent/black.raw";
-            flat.pedestal = 0.5 + c.z * sigma;
-            ASSERT_TRUE(Render("dark", ReadNoise(sigma), 0.0, flat, dark, &clipped));
+            flat.pedestal = 0.5 + z * sigma;
+            ASSERT_TRUE(Render("dark", synthcap::ReadNoiseOnly(sigma), 0.0, flat, dark, &clipped));
         }
         // The premise: the worst of the 96 blocks and channels holds about the share the case
         // names (a little more: the largest of them), on its side of the cut.
@@ -280,7 +245,7 @@ TEST_F(NoiseFlatFieldCuts, NoiseOfAtMostAFifthOfTheRange)
         flat.pedestal = 256.0;
         std::string bright;
         double clipped = 0.0;
-        ASSERT_TRUE(Render("bright", ReadNoise(share * kWhite), (kWhite / 2.0 - 256.0) / kWhite, flat, bright, &clipped));
+        ASSERT_TRUE(Render("bright", synthcap::ReadNoiseOnly(share * kWhite), (kWhite / 2.0 - 256.0) / kWhite, flat, bright, &clipped));
         EXPECT_LT(clipped, 0.05);
         std::string msg;
         const int status = Run(m_black, m_dark, bright, msg);

@@ -4,6 +4,7 @@
 #include "modules/TbxCalibModuleOrders.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
+#include "rawlist/TbxCalibRawOptions.h"
 #include "sensor/DYNABLCCalibUnit.h"
 #include "shading/ShadingTextExport.h"
 
@@ -33,6 +34,8 @@ const QString FrameReadErrorText = QStringLiteral("Failed to read frame %1 of th
 const QString ThresholdText = QStringLiteral("%1 %2 is not within 0 to %3.");
 const QString ThresholdOrderText = QStringLiteral("ThrLow %1 is not below ThrHigh %2.");
 const QString ExportOpenErrorText = QStringLiteral("Failed to open the target file for writing.");
+const QString ClippedText = QStringLiteral("The black frames of %1 are clipped: %2 % of the samples of its %3 lie at "
+                                           "0 or at the white %4 (at most 5 % are taken).");
 const QString AlreadyImportedText = QStringLiteral("'%1' is already imported.");
 
 // The nominal ISO of a slot: 100 x 2^slot.
@@ -56,23 +59,40 @@ qint32 ToFourteenBits(qint32 value, qint32 bitsIndex)
     }
 }
 
-// Sums of the samples that lie strictly between the thresholds.
+// Sums of the samples that lie strictly between the thresholds; and of all samples, how many
+// lie at 0 or at the white of the bit depth, counted in the same pass.
 struct Sum
 {
     quint64 total = 0;
     quint64 count = 0;
+    quint64 seen = 0;
+    quint64 clipped = 0;
 
-    void Add(const quint16 *samples, qint64 first, qint64 count_, qint32 low, qint32 high)
+    void Add(const quint16 *samples, qint64 first, qint64 count_, qint32 low, qint32 high, qint32 white)
     {
         for (qint64 i = first; i < first + count_; ++i) {
             const qint32 v = samples[i];
+            clipped += v == 0 || v == white;
             if (low < v && v < high) {
                 total += quint64(v);
                 ++count;
             }
         }
+        seen += quint64(count_);
     }
+    // Black frames hold their level clear of both ends of the range: a read noise of half the
+    // pedestal puts 2.3 % of the samples at 0. Beyond 5 % the noise is cut there and the level
+    // of the samples between the thresholds is no black level.
+    bool Clipped() const { return clipped * 20 > seen; }
+    double ClippedPercent() const { return seen > 0 ? 100.0 * double(clipped) / double(seen) : 0.0; }
 };
+
+// The white of the RAW options' bit depth; the largest 16-bit word for an unknown one.
+qint32 WhiteOf(qint32 bitsIndex)
+{
+    const int bits = TbxCalibRawFormat::BitDepth(bitsIndex);
+    return bits > 0 ? (qint32(1) << bits) - 1 : 65535;
+}
 
 template <typename Units, typename Value>
 QString Entries(const Units &units, Value value)
@@ -242,6 +262,7 @@ bool TbxDYNABLCalibManager::StatUnit(const RunInput &in, const RunUnit &unit, DY
         return false;
     }
     const qint64 activeStart = qint64(in.obY) + in.obHeight;
+    const qint32 white = WhiteOf(in.bitsIndex);
     Sum ob;
     Sum active;
     for (qint32 f = 0; f < unit.frames; ++f) {
@@ -260,13 +281,23 @@ bool TbxDYNABLCalibManager::StatUnit(const RunInput &in, const RunUnit &unit, DY
         }
         qFromLittleEndian<quint16>(frame.data(), samples, frame.data());
         for (qint64 y = in.obY; y < activeStart; ++y)
-            ob.Add(frame.data(), y * width + in.obX, in.obWidth, in.thrLow, in.thrHigh);
+            ob.Add(frame.data(), y * width + in.obX, in.obWidth, in.thrLow, in.thrHigh, white);
         for (qint64 y = activeStart; y < height; ++y)
-            active.Add(frame.data(), y * width, width, in.thrLow, in.thrHigh);
+            active.Add(frame.data(), y * width, width, in.thrLow, in.thrHigh, white);
     }
+    // No sample between the thresholds in the OB window or the active rows: no level to take.
     if (ob.count == 0 || active.count == 0) {
         error = StatisticsErrorText;
         return false;
+    }
+    for (const auto &[region, sum] : {std::make_pair("optical-black window", &ob), std::make_pair("active rows", &active)}) {
+        if (sum->Clipped()) {
+            error = ClippedText.arg(unit.path)
+                        .arg(sum->ClippedPercent(), 0, 'f', 2)
+                        .arg(QLatin1String(region))
+                        .arg(white);
+            return false;
+        }
     }
     stat.obMean = qint32(ob.total / ob.count);
     stat.activeMean = qint32(active.total / active.count);

@@ -163,3 +163,47 @@ TEST(SynthCapNoise, GeneratorIsFixedAndItsSamplersHaveTheirMoments)
     EXPECT_NEAR(LogFactorial(20), std::lgamma(21.0), 1e-10);
     EXPECT_NEAR(LogFactorial(170), std::lgamma(171.0), 1e-9);
 }
+
+namespace {
+
+// The physical sensor's curves: k in proportion to the ISO, the read noise before the gain
+// growing with it, the noise after the gain constant; the high conversion gain from the DCG ISO
+// on divides the read noise in electrons by its ratio. Black frames show the read noise it gives.
+TEST(PhotonSensor, GivesTheCurvesOfItsPhysicsAndBlackFramesShowThem)
+{
+    PhotonSensor sensor;
+    sensor.bits = 12;
+    sensor.fullWell = 4095.0; // 1 DN an electron at ISO 100
+    sensor.readNoise = 3.0;
+    sensor.adcNoise = 2.0;
+    sensor.dcgIso = 800;
+    sensor.dcgRatio = 4.0;
+    const NoiseModel noise = sensor.Noise();
+    EXPECT_DOUBLE_EQ(noise.K(100), 1.0);
+    EXPECT_DOUBLE_EQ(noise.K(400), 4.0);
+    EXPECT_DOUBLE_EQ(noise.B(400), 12.0 * 12.0 + 4.0);       // 3 electrons x 4 DN, then 2 DN
+    EXPECT_DOUBLE_EQ(noise.B(1600), 12.0 * 12.0 + 4.0);      // 0.75 electrons x 16 DN
+    EXPECT_DOUBLE_EQ(sensor.ReadSigma(400), std::sqrt(148.0));
+
+    const PhotonSensor top = PhotonSensor::WithReadSigma(12, 6400, 32.0, 800);
+    EXPECT_NEAR(top.ReadSigma(6400), 32.0, 1e-9);
+    EXPECT_NEAR(top.readNoise / top.dcgRatio * top.Noise().K(6400), std::sqrt(32.0 * 32.0 - 4.0), 1e-9);
+
+    SceneSpec scene = BasicScene(SceneKind::Black, "ptc_black");
+    scene.noise = top.Noise();
+    scene.iso = 6400;
+    scene.black.levels = {1024.0, 1024.0, 1024.0, 1024.0};
+    scene.format.frames = 2;
+    const Level level = MeasureLevel(MustRender(scene));
+    EXPECT_NEAR(level.variance, 32.0 * 32.0 + NoiseModel::kQuantisationVariance, 0.03 * 32.0 * 32.0);
+}
+
+// The normal tail's inverse: 2.275 % of normal noise lies beyond 2 standard deviations.
+TEST(NormalTail, DistanceOfAShareOfNormalNoise)
+{
+    EXPECT_NEAR(NormalTailDistance(0.0227501319), 2.0, 1e-6);
+    EXPECT_NEAR(NormalTailDistance(0.5), 0.0, 1e-9);
+    EXPECT_NEAR(NormalTailDistance(0.05), 1.6448536, 1e-6);
+}
+
+} // namespace

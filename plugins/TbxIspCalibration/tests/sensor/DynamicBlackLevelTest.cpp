@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -251,6 +253,119 @@ TEST_F(DynamicBlackLevelTest, NoisyFramesStayWithinOneLevelOfTheTruth)
     for (int s = 0; s < 4; ++s) {
         EXPECT_NEAR(Dyna()->GetOffset(s) / 4.0, truth[s], 1.0) << s;
         EXPECT_NEAR(Dyna()->GetObBlc(s) / 4.0, 240.0 + truth[s], 1.0) << s;
+    }
+}
+
+// Black frames of a physical sensor at ISO 100 to 6400, 10, 12 and 16 bits and with DCG, read
+// noise up to half the pedestal at ISO 6400 (2 % of the samples at 0): every slot of a measured
+// ISO gives the band's offset and level within one code (the integer means; at 16 bits one code
+// of the 14-bit tables, four of the frames') and a twentieth of the read noise (normal noise cut
+// at 0 in 2 % of the samples lifts the mean by 0.01 of it).
+TEST_F(DynamicBlackLevelTest, BlackFramesOfAPhysicalSensorGiveTheirLevels)
+{
+    const struct {
+        const char *name;
+        qint32 bitsIndex;
+        int bits;
+        double pedestal;
+        int dcg;
+        double scale; // of the 14-bit tables to the frames' codes
+    } cases[] = {{"10 bits", 0, 10, 64, 0, 16.0},
+                 {"12 bits", 1, 12, 64, 0, 4.0},
+                 {"12 bits with DCG", 1, 12, 64, 800, 4.0},
+                 {"16 bits", 2, 16, 1024, 0, 0.25}};
+    // One unit a step of the slots' ISOs: slot s holds ISO 100 x 2^s.
+    const int isos[] = {100, 200, 400, 800, 1600, 3200, 6400};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        while (!Dyna()->GetUnits().isEmpty())
+            Dyna()->RemoveUnit(Dyna()->GetUnits().first());
+        const synthcap::PhotonSensor sensor = synthcap::PhotonSensor::WithReadSigma(c.bits, 6400, c.pedestal / 2.0, c.dcg);
+        const double above = c.pedestal / 8.0;
+        for (int iso : isos) {
+            synthcap::SceneSpec scene = BlackScene("black_" + std::to_string(c.bits) + "_iso" + std::to_string(iso), iso,
+                                                   above);
+            scene.format.bits = c.bits;
+            scene.noise = sensor.Noise();
+            scene.black.levels = {c.pedestal, c.pedestal, c.pedestal, c.pedestal};
+            for (int ch = 0; ch < 4; ++ch)
+                scene.black.obLevels[ch] = c.pedestal + above;
+            scene.seed = std::uint64_t(iso) + std::uint64_t(c.bits);
+            ASSERT_TRUE(AddUnit(scene));
+        }
+        Raws()->m_rawOptions.bits = c.bitsIndex;
+        SetWindow(0, 0, 160, 8, 0, 65536);
+        ASSERT_TRUE(Dyna()->Calibrate()) << Dyna()->GetLastError().toStdString();
+        for (int i = 0; i < 7; ++i) {
+            SCOPED_TRACE("ISO " + std::to_string(isos[i]));
+            const double tolerance = std::max(1.0, 1.0 / c.scale) + 0.05 * sensor.ReadSigma(isos[i]);
+            EXPECT_NEAR(Dyna()->GetOffset(i) / c.scale, above, tolerance);
+            EXPECT_NEAR(Dyna()->GetObBlc(i) / c.scale, c.pedestal + above, tolerance);
+        }
+    }
+}
+
+// At most 5 % of the samples of the window or the active rows at 0 or at white: black frames of
+// normal noise (24 DN) about a level that puts 4 % of them at 0 are taken, 6 % refused, and so are
+// frames whose pedestal was subtracted (half at 0). The results stay as they were.
+TEST_F(DynamicBlackLevelTest, ClippedBlackFramesAreRefused)
+{
+    ASSERT_TRUE(AddUnit(BlackScene("black_iso100", 100, 8.0)));
+    Raws()->m_rawOptions.bits = 1;
+    SetWindow(0, 0, 160, 8);
+    ASSERT_TRUE(Dyna()->Calibrate());
+    const std::vector<qint32> before = Offsets();
+    const double sigma = 24.0;
+    const struct {
+        const char *name;
+        double level;
+        bool taken;
+    } cases[] = {{"4 % at 0", 0.5 + synthcap::NormalTailDistance(0.04) * sigma, true},
+                 {"6 % at 0", 0.5 + synthcap::NormalTailDistance(0.06) * sigma, false},
+                 {"pedestal subtracted", 0.0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dyna()->RemoveUnit(Dyna()->GetUnits().first());
+        synthcap::SceneSpec scene = BlackScene("black_iso800", 800, 0.0);
+        scene.noise = synthcap::ReadNoiseOnly(sigma);
+        scene.black.levels = scene.black.obLevels = {c.level, c.level, c.level, c.level};
+        DYNABLCCalibUnit *unit = AddUnit(scene);
+        ASSERT_TRUE(unit);
+        SetWindow(0, 0, 160, 8, 0, 65536);
+        if (c.taken) {
+            EXPECT_TRUE(Dyna()->Calibrate()) << Dyna()->GetLastError().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(Dyna()->Calibrate());
+        const QString error = Dyna()->GetLastError();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The black frames of %1 are clipped: ").arg(unit->GetRaw()->GetRawPath())))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral(" % of the samples of its optical-black window lie at 0 or at the "
+                                                  "white 4095 (at most 5 % are taken).")))
+            << error.toStdString();
+    }
+}
+
+// The levels are taken from the samples strictly between the thresholds: frames of 60 DN give a
+// level with ThrLow 59 or ThrHigh 61, and none (refused) with ThrLow or ThrHigh at 60.
+TEST_F(DynamicBlackLevelTest, ThresholdsOneCodeFromTheLevelTakeIt)
+{
+    synthcap::SceneSpec scene = BlackScene("black_iso100", 100, 0.0);
+    scene.black.levels = scene.black.obLevels = {60.0, 60.0, 60.0, 60.0};
+    ASSERT_TRUE(AddUnit(scene));
+    Raws()->m_rawOptions.bits = 1;
+    const struct {
+        qint32 low, high;
+        bool taken;
+    } cases[] = {{59, 4095, true}, {60, 4095, false}, {0, 61, true}, {0, 60, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
+        SetWindow(0, 0, 160, 8, c.low, c.high);
+        EXPECT_EQ(Dyna()->Calibrate(), c.taken) << Dyna()->GetLastError().toStdString();
+        if (c.taken)
+            EXPECT_EQ(Dyna()->GetObBlc(0), 60 * 4);
+        else
+            EXPECT_EQ(Dyna()->GetLastError(), QStringLiteral("BLC Statistc error."));
     }
 }
 
