@@ -236,26 +236,41 @@ struct ClipCounts {
 };
 
 /* Adds one frame to the sum plane and, with counts given, its samples at 0 or at white per
- * channel, in the one pass over the frame. */
-void AddFrame(const isp_lblc_calibration_cfg &cfg, const uint32_t *in, int32_t *sum_plane, ClipCounts *counts)
+ * channel, in the one pass over the frame; gives the bitwise or of its samples (above white
+ * exactly when one of them is). */
+uint32_t AddFrame(const isp_lblc_calibration_cfg &cfg, const uint32_t *in, int32_t *sum_plane, ClipCounts *counts)
 {
     const int w = cfg.img_width, h = cfg.img_height;
     // white is 2^n - 1 and the samples lie within it: (v + 1) & white is 0 at white, 1 at 0.
     const uint32_t white = (1u << cfg.raw_bit) - 1u;
+    uint32_t ored = 0;
     for (int r = 0; r < h; ++r) {
-        const size_t base = static_cast<size_t>(r) * w;
-        long long clipped[2] = {};
-        for (int c = 0; c < w; ++c) {
-            const uint32_t v = in[base + c];
-            sum_plane[base + c] = static_cast<int32_t>(static_cast<uint32_t>(sum_plane[base + c]) + v);
-            clipped[c & 1] += ((v + 1u) & white) < 2u;
+        const uint32_t *row = in + static_cast<size_t>(r) * w;
+        int32_t *sums = sum_plane + static_cast<size_t>(r) * w;
+        // The two columns of a Bayer cell at once, their counts in registers.
+        long long even = 0, odd = 0;
+        int c = 0;
+        for (; c + 1 < w; c += 2) {
+            const uint32_t v0 = row[c], v1 = row[c + 1];
+            sums[c] = static_cast<int32_t>(static_cast<uint32_t>(sums[c]) + v0);
+            sums[c + 1] = static_cast<int32_t>(static_cast<uint32_t>(sums[c + 1]) + v1);
+            even += ((v0 + 1u) & white) < 2u;
+            odd += ((v1 + 1u) & white) < 2u;
+            ored |= v0 | v1;
         }
+        if (c < w) {
+            sums[c] = static_cast<int32_t>(static_cast<uint32_t>(sums[c]) + row[c]);
+            even += ((row[c] + 1u) & white) < 2u;
+            ored |= row[c];
+        }
+        const long long clipped[2] = {even, odd};
         for (int p = 0; counts != nullptr && p < 2; ++p) {
             const int ch = lblc::BayerChannel(cfg.bayer, r, p);
             counts->clipped[ch] += clipped[p];
             counts->samples[ch] += (w + 1 - p) / 2;
         }
     }
+    return ored;
 }
 
 /* lblc_calibration_read_and_split_frames counting, with counts given, the clipped samples. */
@@ -321,13 +336,15 @@ int32_t ReadAndSplitFrames(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *
             DebugInfo("Oops, end of the file.\n");
             break;
         }
+        // The samples' depth is checked in the pass that sums them; only a refusal looks again, for
+        // the first sample beyond it.
         size_t beyond = 0;
-        if (!reader.SamplesWithin(0, beyond)) {
+        if (AddFrame(cfg, reader.Samples(0), proc->sum_plane, counts) > (1u << cfg.raw_bit) - 1u &&
+            !reader.SamplesWithin(0, beyond)) {
             DebugInfo("%s: LINE: %d sample %zu of frame %d of raw_file_path %s is %u, beyond raw_bit %u bits!\n", kReadName,
                       __LINE__, beyond, f + 1, cfg.raw_file_path, reader.Samples(0)[beyond], cfg.raw_bit);
             return -1;
         }
-        AddFrame(cfg, reader.Samples(0), proc->sum_plane, counts);
         ++frames;
     }
     if (reader.Close() != 0) {
