@@ -319,7 +319,7 @@ bool TbxAVSRAWAgent::ReadRawFile(const QString &path, const RawFrameFormat &form
     // read and rendered by the sides. The buffers count in 32 bits.
     const quint64 wide = quint64(std::max(format.width, 0)) * quint64(std::max(format.height, 0));
     if (wide * kPreviewChannels > std::numeric_limits<quint32>::max()) {
-        m_lastError = QStringLiteral("The RAW frame of %1 x %2 pixels is too large to be read.").arg(format.width).arg(format.height);
+        error = QStringLiteral("The RAW frame of %1 x %2 pixels is too large to be read.").arg(format.width).arg(format.height);
         return false;
     }
     const uint32_t pixels = uint32_t(wide);
