@@ -9,6 +9,7 @@
 //   tbx_comm_bench [--benchmark_filter=...]
 // The back-ends are looked for in components/ beside the executable.
 #include "BenchTable.h"
+#include "OrbNumericLocale.h"
 #include "PlainTcpCopy.h"
 
 #include "BoardEmulator.h"
@@ -564,6 +565,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     BoardLink link;
     g_link = &link;
     if (!link.Open())

@@ -5,6 +5,7 @@
 //   tbx_model_bench [--benchmark_filter=...]
 #include "BenchPairs.h"
 #include "BenchTable.h"
+#include "OrbNumericLocale.h"
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"
@@ -256,6 +257,7 @@ BENCHMARK(BM_ItemEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     if (!Model().error.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(Model().error));
     return RunBenchmarksWithRatios(argc, argv, {},

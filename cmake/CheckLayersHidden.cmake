@@ -37,7 +37,8 @@ function(probe target line out)
   foreach(dir ${TB_TARGET_${target}_INCLUDES})
     list(APPEND flags -I${dir})
   endforeach()
-  execute_process(COMMAND ${CXX} -fsyntax-only -x c++ ${flags} ${source}
+  # The compiler's own words are read below: in English whatever the user's locale.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CXX} -fsyntax-only -x c++ ${flags} ${source}
     RESULT_VARIABLE result OUTPUT_VARIABLE text ERROR_VARIABLE text)
   set(offence "")
   if(result EQUAL 0 OR NOT text MATCHES "(No such file or directory|file not found)")

@@ -9,6 +9,7 @@
 #include "EmulatorPty.h"
 #include "EmulatorServices.h"
 #include "EmulatorTcpServer.h"
+#include "OrbNumericLocale.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -64,6 +65,7 @@ bool ParseSize(const QString &text, EmulatorServices::Options &options)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     const QStringList args = app.arguments().mid(1);
     bool usePty = false;
     int port = -1;

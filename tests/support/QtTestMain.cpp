@@ -1,3 +1,5 @@
+#include "OrbNumericLocale.h"
+
 #include <QApplication>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -177,6 +179,7 @@ int main(int argc, char **argv)
         return 1;
 #endif
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
 #ifdef __SANITIZE_THREAD__
     // OpenCV's loops run on four threads of its pool (the hand-over is ordered above).
     cv::setNumThreads(std::min(4, cv::getNumberOfCPUs()));

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include "BenchCheck.h"
 #include "BenchPairs.h"
+#include "OrbNumericLocale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     bool help = false;
     for (int i = 1; i < argc; ++i)
         help = help || std::strcmp(argv[i], "--help") == 0;

@@ -5,6 +5,7 @@
 #include "shell/TbxLogPage.h"
 
 #include "util/TbxLogger.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

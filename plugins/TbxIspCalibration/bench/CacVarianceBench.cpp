@@ -15,6 +15,7 @@
 #include "BestTime.h"
 #include "GcacTestConfig.h"
 #include "gcac.h"
+#include "OrbNumericLocale.h"
 
 #include <QCoreApplication>
 
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
         }
     }
     QCoreApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     TbxCalibStartup startup;
 
     CACCalibManager *manager = CACCalibManager::GetInstance();

@@ -17,6 +17,7 @@
 
 #include "BenchCheck.h"
 #include "BenchPairs.h"
+#include "OrbNumericLocale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,6 +165,7 @@ BENCHMARK(BM_OpenCvDemosaicLut)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     TbxCalibStartup startup;
     return RunBenchmarksWithRatios(argc, argv, {{"colour preview 4096x2160", "BM_ColorPreview", "OpenCV demosaic + LUT", "BM_OpenCvDemosaicLut"}}, {}, CheckPreview);
 }

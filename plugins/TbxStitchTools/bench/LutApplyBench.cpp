@@ -14,6 +14,7 @@
 #include "conversion/TbxStitchConversionManager.h"
 
 #include "comm/CommRequest.h"
+#include "OrbNumericLocale.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -132,6 +133,7 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "\n  The LUT write to the board emulator."))
         return 0;
     QCoreApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     EmulatorLink::Prepare();
     EmulatorLink link;
     PlainTcpCopy plain;

@@ -15,6 +15,7 @@
 #include "records/NoiseFigures.h"
 #include "toolkit/CIEColor.h"
 #include "window/BoardFrame.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QThread>
@@ -191,6 +192,7 @@ int main(int argc, char **argv)
         return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
 
     std::mt19937 random(5);
     QImage picture(WIDTH, HEIGHT, QImage::Format_RGB888);

@@ -15,6 +15,7 @@
 #include "window/TbxSpiEditorForm.h"
 
 #include "util/TbxDialogSeam.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     int largest = 65536;
     if (argc > 1 && !BenchCountArgument("largest", argv[1], 16, 1 << 22, largest))
         return 2;

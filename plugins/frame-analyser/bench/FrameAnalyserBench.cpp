@@ -10,6 +10,7 @@
 #include "capture/TbxCapRAWInst.h"
 #include "stats/TbxRawStatDlg.h"
 #include "yuv/TbxYuvFrameReader.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QFile>
@@ -128,6 +129,7 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "\n  The analyser's frame work against vectorised references."))
         return 0;
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     QTemporaryDir folder;
     std::mt19937 random(7);
     std::vector<quint16> samples(size_t(WIDTH) * HEIGHT);

@@ -8,6 +8,7 @@
 #include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "debug/DebugDumpDecoder.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,6 +119,7 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "[frames]\n  AWB debug decoding of a dump of that many frames (200 by default)."))
         return 0;
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     int frames = 200;
     if (argc > 1 && !BenchCountArgument("frames", argv[1], 1, 100000, frames))
         return 2;

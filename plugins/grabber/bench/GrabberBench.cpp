@@ -21,6 +21,7 @@
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
 #include "toolkit/TbxRawData.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -237,6 +238,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     int count = 100;
     if (argc > 1 && !BenchCountArgument("captures", argv[1], 1, 100000, count))
         return 2;

@@ -12,6 +12,7 @@
 #include "EmulatorLink.h"
 #include "EmulatorRawStream.h"
 #include "TestWait.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
         return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     QTemporaryDir folder;
 
     // Read and pack.

@@ -6,6 +6,7 @@
 #include "BenchUsage.h"
 #include "data/TbxSensorData.h"
 #include "view/TbxDISStream.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "\n  UpdatePlots, and the stream parse, statistics and transform; the best of a few rounds in ms."))
         return 0;
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     constexpr quint32 kSamples = 3400000;
     const QByteArray package = MakePackage(kSamples);
     const auto *bytes = reinterpret_cast<const unsigned char *>(package.constData());

@@ -8,6 +8,7 @@
 
 #include "toolkit/TbxYUVData.h"
 #include "util/PathManager.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "\n  The analyser's picture decoding against OpenCV."))
         return 0;
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     QTemporaryDir folder;
     if (!folder.isValid() || !PathManager::GetInstance()->InitPathsAt(folder.path()) ||
         !QDir().mkpath(PathManager::GetInstance()->GetTmpPath()))

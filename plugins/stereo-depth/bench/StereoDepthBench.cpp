@@ -14,6 +14,7 @@
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
         return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     QTemporaryDir dir;
     // The frame helper keeps the last frame shown in the current folder: run inside the temporary one.
     if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !PathManager::GetInstance()->InitPathsAt(dir.path())) {

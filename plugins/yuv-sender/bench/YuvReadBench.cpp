@@ -4,6 +4,7 @@
 #include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "file/TbxYuvFile.h"
+#include "OrbNumericLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "\n  The YUV frame read against a plain read of the same bytes."))
         return 0;
     QCoreApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     constexpr quint32 width = 3840, height = 2160, frames = 4, rounds = 8;
     const qint64 frameBytes = qint64(width) * height * 3;
     QTemporaryDir folder;

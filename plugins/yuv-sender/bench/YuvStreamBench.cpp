@@ -11,6 +11,7 @@
 #include "EmulatorLink.h"
 #include "EmulatorYuvStream.h"
 #include "TestWait.h"
+#include "OrbNumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
         return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OrbNumericLocale::KeepC();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bench_1920x1080_8bits_420sp_linear.yuv"));
     {

@@ -1,6 +1,7 @@
 #include "reader_kit.h"
 
 #include "DialogAnswers.h"
+#include "OrbNumericLocale.h"
 #include "TestLog.h"
 
 #include <QApplication>
@@ -19,8 +20,10 @@ QApplication &Application()
     static char name[] = "tunebench_sweep";
     static char *argv[] = {name, nullptr};
     static std::unique_ptr<QApplication> application;
-    if (!application)
+    if (!application) {
         application = std::make_unique<QApplication>(argc, argv);
+        OrbNumericLocale::KeepC();
+    }
     return *application;
 }
 
