@@ -1,5 +1,7 @@
 #include "util/TbxAtomicWriter.h"
 
+#include "util/TbxBoundedRead.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -35,6 +37,14 @@ bool TbxAtomicWriter::WriteImage(const QString &path, const QImage &image, const
         return false;
     }
     return Write(path, bytes, error);
+}
+
+bool TbxAtomicWriter::CopyFile(const QString &source, const QString &target, QString *error)
+{
+    QByteArray bytes;
+    if (TbxBoundedRead::Read(source, TbxBoundedRead::IMAGE_FILE_BYTES, bytes, error) != TbxBoundedRead::READ)
+        return false;
+    return Write(target, bytes, error);
 }
 
 TbxAtomicWriter::Status TbxAtomicWriter::Save(const QString &path, const QByteArray &bytes, QString *error)

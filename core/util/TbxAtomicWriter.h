@@ -28,6 +28,9 @@ public:
     // cannot be encoded or written.
     static bool WriteImage(const QString &path, const QImage &image, const char *format = nullptr,
                            QString *error = nullptr);
+    // A copy of the regular file source (up to 1 GiB) replaces target as a whole; false, with
+    // target as it was, when source cannot be read or target written.
+    static bool CopyFile(const QString &source, const QString &target, QString *error = nullptr);
 
     // In two steps, for a caller that reports a file it cannot create before it builds the
     // content: Open() creates the temporary file, Commit() writes and replaces the file.

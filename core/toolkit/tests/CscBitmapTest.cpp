@@ -161,10 +161,10 @@ TEST_F(CscBitmap, RefusesFramesItCannotWrite)
     OrbBuffer<uchar> shortLuma(11);
     EXPECT_TRUE(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("a.bmp"), head, shortLuma, chroma).isEmpty());
     EXPECT_FALSE(QFile::exists(PathManager::GetInstance()->GetTmpPath() + QStringLiteral("a.bmp")));
-    // No pixels: the header alone.
+    // No pixels: refused, and no file is left (not even a header).
     TbxYUVData::YUVHead empty{0, 0, 0, 0, 0, 0, 3, 0};
     EXPECT_TRUE(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("e.bmp"), empty, luma, chroma).isEmpty());
-    EXPECT_EQ(QFile(PathManager::GetInstance()->GetTmpPath() + QStringLiteral("e.bmp")).size(), 54);
+    EXPECT_FALSE(QFile::exists(PathManager::GetInstance()->GetTmpPath() + QStringLiteral("e.bmp")));
     // A table without the colour-space group.
     TbxDebugManager::getInstance()->Reset();
     EXPECT_TRUE(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("csc_no_group.bmp"), head, luma, chroma).isEmpty());

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](FILE *stream) { return std::fprintf(stream, "%s\n", std::string(40, 'x').c_str()) > 0; },
                                   text) &&
                               TbxAtomicWriter::Write(path, text);
+                   }},
+        WriterCase{"Copy", "seventeen bytes..",
+                   [](const QString &path) {
+                       QTemporaryDir source;
+                       const QString from = source.filePath(QStringLiteral("source"));
+                       QFile file(from);
+                       return file.open(QIODevice::WriteOnly) && file.write(QByteArray(40, 'c')) == 40 && file.flush() &&
+                              TbxAtomicWriter::CopyFile(from, path);
                    }},
         WriterCase{"IniGroup", kOldIni,
                    [](const QString &path) {

@@ -8,6 +8,7 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 
@@ -307,9 +308,9 @@ TbxStitchConversionDlg::SaveOutcome TbxStitchConversionDlg::SaveResults(QString 
                        != QMessageBox::Yes)
                 return NOT_SAVED;
             replace = true;
-            QFile::remove(target);
         }
-        if (!QFile::copy(source, target)) {
+        // The copy replaces an earlier file as a whole: a full disk leaves it as it was.
+        if (!TbxAtomicWriter::CopyFile(source, target)) {
             TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to save the result data file:%1.").arg(target),
                                  QMessageBox::Ok, QMessageBox::NoButton, this);
             return SAVE_FAILED;

@@ -362,8 +362,7 @@ bool TbxStitchConversionManager::PrepareMasks(const QString &prefix)
     for (const auto &route : m_routes) {
         const QString target = QStringLiteral("%1_%2.%3").arg(prefix).arg(n++).arg(QStringLiteral("png"));
         if (route->IsMaskWanted() && !route->GetMaskPath().isEmpty()) {
-            QFile::remove(target);
-            if (!QFile::copy(route->GetMaskPath(), target)) {
+            if (!TbxAtomicWriter::CopyFile(route->GetMaskPath(), target)) {
                 SetLastError(QStringLiteral("Error occurred when CopyFile"));
                 return false;
             }
