@@ -42,8 +42,12 @@ bool TbxAtomicWriter::WriteImage(const QString &path, const QImage &image, const
 bool TbxAtomicWriter::CopyFile(const QString &source, const QString &target, QString *error)
 {
     QByteArray bytes;
-    if (TbxBoundedRead::Read(source, TbxBoundedRead::IMAGE_FILE_BYTES, bytes, error) != TbxBoundedRead::READ)
+    QString reason;
+    if (TbxBoundedRead::Read(source, TbxBoundedRead::IMAGE_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+        if (error)
+            *error = TbxBoundedRead::NamingFile(QStringLiteral("The file cannot be copied."), source, reason);
         return false;
+    }
     return Write(target, bytes, error);
 }
 
