@@ -9,6 +9,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,11 @@ QPushButton *BigButton(const char *text, const char *name)
     return button;
 }
 
-void ShowError(QWidget *page, const QString &text) { TbxMessageBox::Error(QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, page); }
+void ShowError(QWidget *page, const QString &text)
+{
+    if (!TbxWindowWork::IsWindowClosed(page))
+        TbxMessageBox::Error(QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, page);
+}
 
 // A whole number of a field held within 0..max; false with an error box naming the field when the
 // text is none.
@@ -437,14 +442,18 @@ void TbxStitchCalibrationDlg::OnCalibrateFinish(bool success)
         TbxStitchToolsManager::GetInstance()->DecreaseBusy();
     }
     m_calibrated = success;
+    // A run whose window was closed tells nothing and asks for no file; its result stays for
+    // Export.
+    const bool told = !TbxWindowWork::IsWindowClosed(this);
     const QString undetected = Manager()->UndetectedFramesText();
-    if (!undetected.isEmpty())
+    if (!undetected.isEmpty() && told)
         TbxMessageBox::Warning(QStringLiteral("Warning"), undetected, QMessageBox::Ok, QMessageBox::NoButton, this);
     if (success) {
         ShowResult();
         if (Manager()->GetResult().matched_point_count == 0)
             ShowError(this, QStringLiteral("Not found the matched image, the default calibration result will be generated."));
-        ExportCalibration();
+        if (told)
+            ExportCalibration();
     } else {
         ShowError(this, Manager()->TakeLastError());
     }

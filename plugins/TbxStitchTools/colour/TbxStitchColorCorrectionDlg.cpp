@@ -12,6 +12,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "util/TbxWholeNumber.h"
 #include "widgets/XriteViewer.h"
 #include "xml/TbxXmlMacroDef.h"
@@ -385,7 +386,8 @@ void TbxStitchColorCorrectionDlg::OnRawLoaded(bool bLeftOrRight, bool bSuccess)
         viewer->SetImage((bLeftOrRight ? agent->GetLeftImage() : agent->GetRightImage()).get(), true);
         return;
     }
-    TbxMessageBox::Error(QStringLiteral("Error"), agent->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!TbxWindowWork::IsWindowClosed(this))
+        TbxMessageBox::Error(QStringLiteral("Error"), agent->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxStitchColorCorrectionDlg::Warn(const QString &text)
@@ -436,13 +438,16 @@ void TbxStitchColorCorrectionDlg::on_btnCalibrate_clicked()
 void TbxStitchColorCorrectionDlg::OnCorrectionEnd(bool bSuccess)
 {
     TbxStitchToolsManager::GetInstance()->DecreaseBusy();
+    const bool told = !TbxWindowWork::IsWindowClosed(this);
     if (!bSuccess) {
-        TbxMessageBox::Error(QStringLiteral("Error"), TbxStitchColorCorrectionManager::GetInstance()->GetErrorInfo(),
-                             QMessageBox::Ok, QMessageBox::NoButton, this);
+        if (told)
+            TbxMessageBox::Error(QStringLiteral("Error"), TbxStitchColorCorrectionManager::GetInstance()->GetErrorInfo(),
+                                 QMessageBox::Ok, QMessageBox::NoButton, this);
         return;
     }
-    TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Calibrate successfully."), QMessageBox::Ok,
-                               QMessageBox::NoButton, this);
+    if (told)
+        TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Calibrate successfully."),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
     m_resultReady = true;
     EnableControls(true);
     ShowResult();
@@ -460,9 +465,11 @@ void TbxStitchColorCorrectionDlg::on_btnApply_clicked()
 
 void TbxStitchColorCorrectionDlg::OnCommunicationFinish()
 {
-    if (m_request->GetLastResult() != 0)
-        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to apply the parameters to the board!"));
-    else
-        TbxMessageBox::Information(QStringLiteral("NOTICE"), QStringLiteral("Successfully applied parameters to the board."));
+    if (!TbxWindowWork::IsWindowClosed(this)) { // nothing is told of a write whose window was closed
+        if (m_request->GetLastResult() != 0)
+            TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to apply the parameters to the board!"));
+        else
+            TbxMessageBox::Information(QStringLiteral("NOTICE"), QStringLiteral("Successfully applied parameters to the board."));
+    }
     EnableControls(true);
 }

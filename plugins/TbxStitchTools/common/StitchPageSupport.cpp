@@ -6,6 +6,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -175,19 +176,23 @@ void AddOutput(QWidget *box, QVBoxLayout *column, QPushButton *&save, QLabel *&o
     column->addWidget(output);
 }
 
+// A page of a closed window tells nothing: only the end of a run reaches it then.
 void ErrorBox(QWidget *page, const QString &text)
 {
-    TbxMessageBox::Error(QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, page);
+    if (!TbxWindowWork::IsWindowClosed(page))
+        TbxMessageBox::Error(QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, page);
 }
 
 void WarningBox(QWidget *page, const QString &text)
 {
-    TbxMessageBox::Warning(QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::NoButton, page);
+    if (!TbxWindowWork::IsWindowClosed(page))
+        TbxMessageBox::Warning(QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::NoButton, page);
 }
 
 void InfoBox(QWidget *page, const QString &text)
 {
-    TbxMessageBox::Information(QStringLiteral("Information"), text, QMessageBox::Ok, QMessageBox::NoButton, page);
+    if (!TbxWindowWork::IsWindowClosed(page))
+        TbxMessageBox::Information(QStringLiteral("Information"), text, QMessageBox::Ok, QMessageBox::NoButton, page);
 }
 
 void ShowRunOutput(QWidget *page, const QString &name, QImage &image, QLabel *label, QPushButton *save,

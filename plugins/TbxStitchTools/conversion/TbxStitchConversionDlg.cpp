@@ -10,6 +10,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "util/TbxFiniteNumber.h"
 
 #include <QDir>
@@ -331,7 +332,9 @@ void TbxStitchConversionDlg::OnConvertFinish(bool result)
 {
     m_converting = false;
     TbxStitchToolsManager::GetInstance()->DecreaseBusy();
-    if (!result)
+    if (TbxWindowWork::IsWindowClosed(this))
+        m_converted = false; // its window closed: the conversion asks for no folder and tells nothing
+    else if (!result)
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to do convertion: %1").arg(Manager()->TakeLastError()),
                              QMessageBox::Ok, QMessageBox::NoButton, this);
     else
@@ -373,10 +376,12 @@ void TbxStitchConversionDlg::on_btnApply_clicked()
 
 void TbxStitchConversionDlg::OnCommunicationFinish()
 {
-    if (Manager()->GetRequest()->GetLastResult() != 0)
-        TbxMessageBox::Error(QStringLiteral("Error"),
-                             QStringLiteral("Failed to apply AVSP LUT to the device. Please check communication log for details."));
-    else
-        TbxMessageBox::Information(QStringLiteral("NOTICE"), QStringLiteral("Successfully applied AVSP LUT to the device."));
+    if (!TbxWindowWork::IsWindowClosed(this)) { // nothing is told of a write whose window was closed
+        if (Manager()->GetRequest()->GetLastResult() != 0)
+            TbxMessageBox::Error(QStringLiteral("Error"),
+                                 QStringLiteral("Failed to apply AVSP LUT to the device. Please check communication log for details."));
+        else
+            TbxMessageBox::Information(QStringLiteral("NOTICE"), QStringLiteral("Successfully applied AVSP LUT to the device."));
+    }
     EndRun();
 }

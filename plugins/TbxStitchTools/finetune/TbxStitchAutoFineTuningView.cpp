@@ -17,6 +17,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxWholeNumber.h"
 #include "util/TbxBoundedRead.h"
@@ -740,7 +741,8 @@ void TbxStitchAutoFineTuningView::ShowError(const QString &text)
 
 void TbxStitchAutoFineTuningView::ShowWarning(const QString &text)
 {
-    TbxMessageBox::Warning(QStringLiteral("Waring"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!TbxWindowWork::IsWindowClosed(this))
+        TbxMessageBox::Warning(QStringLiteral("Waring"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 // ---- Read Parameters ----

@@ -7,6 +7,7 @@
 
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -275,7 +276,10 @@ void TbxStitchMaskConverterDlg::OnMaskConvertEnd(bool result)
         m_running = false;
         TbxStitchToolsManager::GetInstance()->DecreaseBusy();
     }
-    if (result) {
+    if (TbxWindowWork::IsWindowClosed(this)) {
+        if (result)
+            ShowItem(m_currentRow); // shown, without a word, when the window is opened again
+    } else if (result) {
         ShowItem(m_currentRow);
         TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Convert successfully!"), QMessageBox::Ok,
                                    QMessageBox::NoButton, this);

@@ -17,6 +17,7 @@
 #include "model/TbxDebugManager.h"
 #include "names/TbxNameTables.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -70,6 +71,8 @@ TbxStitchToolsDlg::TbxStitchToolsDlg(QWidget *parent)
     : QMainWindow(parent)
 {
     SetupForm();
+    // The runs have no Cancel: the pages tell nothing of their ends while the window is closed.
+    new TbxWindowWork(this, nullptr, nullptr);
 }
 
 TbxStitchToolsDlg::~TbxStitchToolsDlg()
@@ -264,7 +267,7 @@ void TbxStitchToolsDlg::OnMoveCalibResult()
 void TbxStitchToolsDlg::OnCommunicationEnd()
 {
     const auto *request = qobject_cast<const CommRequest *>(sender());
-    if (!request)
+    if (!request || TbxWindowWork::IsWindowClosed(this))
         return;
     if (request->GetLastResult() != 0)
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to apply the result to the board!"));

@@ -269,4 +269,23 @@ TEST_F(StitchCalibrationPage, CalibratingWithoutAFolderReportsItAndEnablesThePag
     EXPECT_EQ(move.count(), 0);
 }
 
+// A run that ends after the window was closed with the window manager shows no box; the page is
+// ready again when the window is shown.
+TEST_F(StitchCalibrationPage, ARunEndingAfterTheWindowClosedTellsNothing)
+{
+    TbxStitchToolsDlg window;
+    ASSERT_TRUE(window.Init());
+    window.show();
+    TbxStitchCalibrationDlg *shown = window.CalibrationPage();
+    manager->SetBaseDirectory(QString());
+    auto *calibrate = shown->findChild<QPushButton *>(QStringLiteral("btnCalib"));
+    calibrate->click();
+    ASSERT_TRUE(window.close());
+    ASSERT_TRUE(WaitUntil([&] { return TbxStitchToolsManager::GetInstance()->BusyCount() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answers.Boxes().isEmpty()) << answers.Boxes().join('\n').toStdString();
+    window.show();
+    EXPECT_TRUE(calibrate->isEnabled());
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,6 +22,8 @@ TbxFocusSimulatorDlg::TbxFocusSimulatorDlg(QWidget *parent)
     SetupUi();
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
     TbxAFManager::GetInstance()->SetPlatform(TbxDebugManager::getInstance()->GetDevicePlatform());
+    // A calculation has no Cancel: its end tells nothing while the window is closed.
+    new TbxWindowWork(this, nullptr, nullptr);
 }
 
 TbxFocusSimulatorDlg::~TbxFocusSimulatorDlg() = default;
@@ -117,7 +120,7 @@ void TbxFocusSimulatorDlg::OnCalcHorResFinish(bool ret)
 {
     SetStatus(false, QString());
     EnablePages(true);
-    if (!ret)
+    if (!ret && !TbxWindowWork::IsWindowClosed(this))
         TbxMessageBox::Error(QStringLiteral("Error"), TbxAFManager::GetInstance()->GetLastError());
 }
 

@@ -11,6 +11,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "util/TbxBoundedRead.h"
 
 #include <QComboBox>
@@ -77,6 +78,9 @@ TbxLMFConvertDlg::TbxLMFConvertDlg(QWidget *parent)
     SetupUi();
     setWindowIcon(QIcon(QStringLiteral(":/images/vendor_tool.ico")));
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    // The conversion and the board write have no Cancel: their ends tell nothing while the
+    // window is closed.
+    new TbxWindowWork(this, nullptr, nullptr);
     connect(btnAngleImport, SIGNAL(clicked()), this, SLOT(OnClickAngleImport()));
     connect(btnDistImport, SIGNAL(clicked()), this, SLOT(OnClickDistortionImport()));
     connect(btnConvert, SIGNAL(clicked()), this, SLOT(OnClickConvert()));
@@ -175,7 +179,11 @@ void TbxLMFConvertDlg::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
 }
 
-void TbxLMFConvertDlg::Warn(const QString &text) { TbxMessageBox::Warning(QStringLiteral("Error"), text); }
+void TbxLMFConvertDlg::Warn(const QString &text)
+{
+    if (!TbxWindowWork::IsWindowClosed(this))
+        TbxMessageBox::Warning(QStringLiteral("Error"), text);
+}
 
 void TbxLMFConvertDlg::SetControlsEnabled(bool enabled)
 {
@@ -314,6 +322,8 @@ void TbxLMFConvertDlg::OnClickApply()
 void TbxLMFConvertDlg::OnCommunicationEnd(bool ret)
 {
     SetControlsEnabled(true);
+    if (TbxWindowWork::IsWindowClosed(this))
+        return;
     if (ret)
         TbxMessageBox::Information(QStringLiteral("Tunebench"), QStringLiteral("Successfully applied LMF data to the board!"));
     else

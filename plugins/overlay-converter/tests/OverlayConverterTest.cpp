@@ -225,6 +225,20 @@ TEST_F(OsdWindow, ASizeTheLibraryRefusesEndsWithInvalidParameters)
     EXPECT_TRUE(Button("btnConvert")->isEnabled());
 }
 
+// A conversion that fails after the window was closed with the window manager shows no box.
+TEST_F(OsdWindow, AConversionEndingAfterTheWindowClosedTellsNothing)
+{
+    window->show();
+    Browse(SaveLogo(QStringLiteral("logo.bmp"), RingLogo(64)));
+    SaveLogo(QStringLiteral("logo.bmp"), QImage(200, 100, QImage::Format_RGB32)); // changed on disk
+    const int shown = int(answers.Messages().size());
+    Button("btnConvert")->click();
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(WaitUntil([this] { return Button("btnBrowse")->isEnabled(); }, 30000));
+    EXPECT_EQ(answers.Messages().size(), shown) << answers.Messages().join('\n').toStdString();
+    EXPECT_FALSE(Button("btnSave")->isEnabled());
+}
+
 TEST_F(OsdWindow, TheRawSaveWritesOpaqueArgbOfEveryPixel)
 {
     Browse(SaveLogo(QStringLiteral("square.bmp"), RingLogo(120)));

@@ -8,6 +8,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "util/TbxBoundedRead.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,8 @@ TbxOverlayConverterDlg::TbxOverlayConverterDlg(QWidget *parent)
     SetupForm();
     InitDialog();
     InitConnections();
+    // The conversion has no Cancel: its end tells nothing while the window is closed.
+    new TbxWindowWork(this, nullptr, nullptr);
 }
 
 void TbxOverlayConverterDlg::SetupForm()
@@ -235,10 +238,10 @@ void TbxOverlayConverterDlg::OnOSDConvertFinish(bool result)
             viewOutput->SetImage(outputImage);
             viewOutput->repaint();
             tabWidget->setCurrentIndex(1);
-        } else {
+        } else if (!TbxWindowWork::IsWindowClosed(this)) {
             ShowError(Tr("Failed to load output image file!"));
         }
-    } else {
+    } else if (!TbxWindowWork::IsWindowClosed(this)) {
         ShowError(TbxOSDConverter::GetInstance().Message());
     }
     UpdateButtons();
