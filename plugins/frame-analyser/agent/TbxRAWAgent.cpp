@@ -5,6 +5,7 @@
 #include "capture/TbxRawCaptureManager.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeFrames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -252,6 +253,13 @@ bool TbxRAWAgent::LoadFrame(quint32 frame, const QString &path)
         return false;
     if (!CacheRAWImage(samples.get(), qint64(bytes)))
         return Fail(QStringLiteral("CacheRAWImage error, please try again."));
+    if (!path.isEmpty())
+        m_sizeRemark = TbxWholeFrames::Remark(filePath, length - offset, frameSize,
+                                              QStringLiteral("%1 x %2, %3 bits%4")
+                                                  .arg(m_pending.width)
+                                                  .arg(m_pending.height)
+                                                  .arg(m_pending.bits)
+                                                  .arg(m_pending.compact ? QStringLiteral(", compact") : QString()));
     m_path = filePath;
     m_openInfo = m_pending;
     m_currentFrame = frame;

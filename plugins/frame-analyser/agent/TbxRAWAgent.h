@@ -64,6 +64,9 @@ public:
     void GetPixel(int column, int row, int &value, int &channel) const;
     int GetIso() const { return int(m_current.iso); }
     QString GetLastError() const { return m_lastError; }
+    // Of the file opened last: empty when it holds a whole number of frames of its format, else
+    // the text that names it with its size and the frame size.
+    QString GetSizeRemark() const { return m_sizeRemark; }
     void SetDebugMode(bool debug) { m_debugMode = debug; }
     bool IsDebugMode() const { return m_debugMode; }
     void SetOnline(bool online) { m_online = online; }
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<char[]> m_samples;
     qint64 m_sampleBytes = 0;
     QString m_lastError;
+    QString m_sizeRemark;
     TbxRawData::BasicInfo m_basic = {0, 0, 0, 0};
 
     TbxCapRAWInst m_capture;

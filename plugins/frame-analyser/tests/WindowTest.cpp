@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -344,6 +345,58 @@ TEST_F(Window, ARawFileWithoutItsFormatInTheNameNeedsTheInformationDialog)
     ASSERT_EQ(answers.Messages().size(), 1);
     EXPECT_TRUE(answers.Messages().first().startsWith(QStringLiteral("Warning: The input file (28800 quint8s)")));
     EXPECT_EQ(w.windowTitle(), kTitle);
+}
+
+// A file that is no whole number of frames of the format it is opened in (a 1920 x 1080 frame
+// read as 1280 x 720, 8 bits: 2.25 frames) shows its whole frames and names the file with both
+// figures; a file of whole frames says nothing.
+TEST_F(Window, AFileThatIsNoWholeNumberOfFramesIsNamedWithBothSizes)
+{
+    Store("AnalyzeWay", QStringLiteral("1"));
+    TbxFrameAnalyserDlg &w = Open();
+    const struct {
+        const char *name;
+        int bytes;
+        const char *shown;
+        QString remark; // with %1 for the path
+    } cases[] = {
+        {"RAW_1280x720_8bits_RGGB_0.raw", 1920 * 1080, "1/2",
+         QStringLiteral("Warning: %1 holds 2073600 bytes, which is not a whole number of frames of 1280 x 720, 8 bits "
+                        "(921600 bytes each): 2 whole frames are read and the last 230400 bytes are left out.")},
+        {"RAW_1920x1080_8bits_RGGB_0.raw", 1920 * 1080, "1/1", QString()},
+        {"RAW_1280x720_8bits_RGGB_1.raw", 3 * 1280 * 720, "1/3", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = work.FilePath(QLatin1String(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(c.bytes, char(40)));
+        file.close();
+        const int boxes = answers.Messages().size();
+        answers.File(path);
+        Control<QPushButton>(w, "btnRawOpen")->click();
+        EXPECT_EQ(Control<QLineEdit>(w, "edRawFrameIndex")->text(), QLatin1String(c.shown));
+        EXPECT_EQ(answers.Messages().mid(boxes),
+                  c.remark.isEmpty() ? QStringList() : QStringList(c.remark.arg(QDir::toNativeSeparators(path))));
+    }
+
+    // The same for a YUV file: a 160 x 120 semi-planar frame and 100 bytes.
+    Control<QRadioButton>(w, "rbYuvLocalFile")->click();
+    const QString yuv = work.FilePath(QStringLiteral("l_160x120_8bits_420sp_linear.yuv"));
+    QFile file(yuv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(160 * 120 * 3 / 2 + 100, char(90)));
+    file.close();
+    const int boxes = answers.Messages().size();
+    answers.File(yuv);
+    Control<QPushButton>(w, "btnYuvOPen")->click();
+    EXPECT_EQ(Control<QLineEdit>(w, "edYuvFrameIndex")->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(answers.Messages().mid(boxes),
+              QStringList(QStringLiteral("Warning: %1 holds 28900 bytes, which is not a whole number of frames of 160 x "
+                                         "120, 8 bits (28800 bytes each): 1 whole frame is read and the last 100 "
+                                         "bytes are left out.")
+                              .arg(QDir::toNativeSeparators(yuv))));
 }
 
 TEST_F(Window, OnlyLinearSemiPlanarYuvFilesAreShown)

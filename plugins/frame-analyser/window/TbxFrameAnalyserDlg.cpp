@@ -294,6 +294,7 @@ void TbxFrameAnalyserDlg::on_btnRawOpen_clicked()
     m_compoPage.Refresh();
     UpdateFrameIndexText();
     UpdateTitle(path);
+    WarnOfRemainder(agent->GetSizeRemark());
 }
 
 void TbxFrameAnalyserDlg::on_btnYuvOPen_clicked()
@@ -329,6 +330,13 @@ void TbxFrameAnalyserDlg::on_btnYuvOPen_clicked()
     m_mergePage.Refresh();
     UpdateFrameIndexText();
     UpdateTitle(path);
+    WarnOfRemainder(reader->GetSizeRemark());
+}
+
+void TbxFrameAnalyserDlg::WarnOfRemainder(const QString &remark)
+{
+    if (!remark.isEmpty())
+        TbxMessageBox::Warning(QStringLiteral("Warning"), remark, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 bool TbxFrameAnalyserDlg::ParseFrameIndex(int step, int &number)

@@ -71,6 +71,8 @@ private slots:
     void OnDebugCoefficientsRead(bool ok);
 
 private:
+    // The frames of a file just opened are shown; a remainder after its whole frames is named.
+    void WarnOfRemainder(const QString &remark);
     void UpdateTitle(const QString &suffix);
     void UpdateControls();
     void UpdateFrameIndexText();

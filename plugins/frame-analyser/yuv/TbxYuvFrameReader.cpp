@@ -5,6 +5,7 @@
 #include "agent/FrameFile.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeFrames.h"
 
 #include <QFile>
 #include <QStringList>
@@ -153,6 +154,10 @@ bool TbxYuvFrameReader::LoadFrame(quint32 frame, const QString &path)
     // A frame cut short by the end of the file is no frame.
     if (file.read(reinterpret_cast<char *>(bytes.data), frameSize) != qint64(frameSize))
         return Fail(QStringLiteral("File read failed, please try again."));
+    if (opening)
+        m_sizeRemark = TbxWholeFrames::Remark(filePath, quint64(file.size()), frameSize,
+                                              QStringLiteral("%1 x %2, %3 bits").arg(head.width).arg(head.height)
+                                                  .arg(head.bitDepth == 1 ? 10 : 8));
     m_frame = std::move(bytes);
     m_head = head;
     m_filePath = filePath;

@@ -38,6 +38,9 @@ public:
     bool ConvertToRgb();
     QImage &GetImage() { return m_image; }
     QString GetLastError() const { return m_lastError; }
+    // Of the file opened last: empty when it holds a whole number of frames of its format, else
+    // the text that names it with its size and the frame size.
+    QString GetSizeRemark() const { return m_sizeRemark; }
     // Frame count, then the frame number last asked for.
     const quint32 *GetFrameCount() const { return m_counts; }
     void SetVideoStandard(int standard) { m_videoStandard = standard; }
@@ -54,6 +57,7 @@ private:
     QImage m_image;
     quint32 m_counts[2] = {0, 0};
     QString m_lastError;
+    QString m_sizeRemark;
     TbxYUVData::YUVHead m_head = {};
     TbxYUVData::YUVHead m_pending = OpeningHead();
     int m_videoStandard = 0;

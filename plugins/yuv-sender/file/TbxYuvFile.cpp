@@ -1,7 +1,9 @@
 #include "file/TbxYuvFile.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeFrames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -137,6 +139,13 @@ void TbxYuvFile::RecalcFrames()
     frameCount = frames > 0xFFFFFFFFull ? 0xFFFFFFFFu : quint32(frames);
     curFrame = startFrame;
     endFrame = frameCount - 1; // 0xFFFFFFFF without a whole frame: such a file is not valid
+}
+
+QString TbxYuvFile::SizeRemark() const
+{
+    return TbxWholeFrames::Remark(QDir(folder).filePath(fileName), fileSize, frameSize,
+                                  QStringLiteral("%1 x %2, %3 bits").arg(head.width).arg(head.height)
+                                      .arg(head.bitDepth == 1 ? 10 : 8));
 }
 
 bool TbxYuvFile::IsValid() const { return frameSize != 0 && fileSize >= frameSize; }

@@ -45,6 +45,9 @@ public:
     QString GetNameError() const { return nameError; }
     QString GetFolder() const { return folder; }
     quint64 GetFileSize() const { return fileSize; }
+    // Empty when the file holds a whole number of frames of its description; else the text that
+    // names it with its size and the frame size.
+    QString SizeRemark() const;
 
     quint32 GetCheckState() const { return checkState; }
     void SetCheckState(quint32 state) { checkState = state; }

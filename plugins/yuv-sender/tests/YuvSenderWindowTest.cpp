@@ -218,6 +218,27 @@ TEST_F(YuvWindow, ApplyToAllAsksOnceAndDropsAFileWithoutAWholeFrame)
     EXPECT_EQ(answers.boxes, QStringList({"Warning: The file's size is not large enough for even a single frame."}));
 }
 
+// A file whose size is not a whole number of frames of its name's format is added with its whole
+// frames and named with both figures; a file of whole frames says nothing.
+TEST_F(YuvWindow, AFileThatIsNoWholeNumberOfFramesIsNamedWithBothSizes)
+{
+    const QString whole = Make(QStringLiteral("whole"), 2);
+    const QString over = Make(QStringLiteral("over"), 2);
+    {
+        QFile file(over);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(50, char(0x22)));
+    }
+    AddFiles({whole, over});
+    EXPECT_EQ(answers.boxes,
+              QStringList(QStringLiteral("Warning: %1 holds 30770 bytes, which is not a whole number of frames of 128 x "
+                                         "120, 8 bits (15360 bytes each): 2 whole frames are read and the last 50 bytes "
+                                         "are left out.")
+                              .arg(QDir::toNativeSeparators(over))));
+    ASSERT_EQ(TbxYuvFileList::GetInstance().Count(), 2u);
+    EXPECT_EQ(TbxYuvFileList::GetInstance().At(1)->GetFrameCount(), 2u);
+}
+
 TEST_F(YuvWindow, ACancelledOptionsDialogDropsOnlyThatFile)
 {
     AddFiles({Make(QStringLiteral("raw1"), 2, false), Make(QStringLiteral("named"), 2)});

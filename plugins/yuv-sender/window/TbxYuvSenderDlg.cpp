@@ -338,6 +338,13 @@ void TbxYuvSenderDlg::AddYuvFiles(const std::vector<QString> &paths)
 {
     bool batch = false;
     TbxYuvFileList &list = TbxYuvFileList::GetInstance();
+    // A file is taken with its whole frames; a remainder after them is named.
+    const auto take = [this, &list](std::unique_ptr<TbxYuvFile> file) {
+        const QString remark = file->SizeRemark();
+        if (!remark.isEmpty())
+            Warn(remark);
+        list.Append(std::move(file));
+    };
     for (const QString &path : paths) {
         auto file = std::make_unique<TbxYuvFile>();
         bool needsOptions = true;
@@ -348,7 +355,7 @@ void TbxYuvSenderDlg::AddYuvFiles(const std::vector<QString> &paths)
         if (!file->GetNameError().isEmpty())
             Warn(Tr("The name of '%1' does not give its route: %2").arg(path, file->GetNameError()));
         if (!needsOptions) {
-            list.Append(std::move(file));
+            take(std::move(file));
             continue;
         }
         if (batch) {
@@ -357,7 +364,7 @@ void TbxYuvSenderDlg::AddYuvFiles(const std::vector<QString> &paths)
                 Warn(Tr("The file's size is not large enough for even a single frame."));
                 continue;
             }
-            list.Append(std::move(file));
+            take(std::move(file));
             continue;
         }
         TbxYuvOptionsDlg dialog(this, file.get(), lastOptions);
@@ -369,7 +376,7 @@ void TbxYuvSenderDlg::AddYuvFiles(const std::vector<QString> &paths)
             lastOptions = *file->GetHead();
             batch = true;
         }
-        list.Append(std::move(file));
+        take(std::move(file));
     }
 }
 
