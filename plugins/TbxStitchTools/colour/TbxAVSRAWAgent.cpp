@@ -5,6 +5,7 @@
 #include "util/QFileEx.h"
 #include "util/TbxBlockingMap.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeFrames.h"
 
 #include "tb_simd.h"
 
@@ -225,6 +226,7 @@ struct TbxAVSRAWAgent::Frame {
     OrbBuffer<uint16_t> samples;
     OrbBuffer<uint8_t> preview;
     std::shared_ptr<const QImage> image;
+    QString sizeRemark; // names a remainder after the whole frames of the file
 };
 
 TbxAVSRAWAgent *TbxAVSRAWAgent::GetInstance()
@@ -324,10 +326,13 @@ bool TbxAVSRAWAgent::ReadRawFile(const QString &path, const RawFrameFormat &form
     }
     const uint32_t pixels = uint32_t(wide);
     const uint32_t frameBytes = pixels * kSampleBytes;
-    if (qint64(frameBytes) > file.Seek(0, 2)) {
+    const qint64 fileBytes = file.Seek(0, 2);
+    if (qint64(frameBytes) > fileBytes) {
         error = QStringLiteral("The size of the intput file \"%1\" is too small for even a single frame.").arg(path);
         return false;
     }
+    frame.sizeRemark = TbxWholeFrames::Remark(path, quint64(fileBytes), frameBytes,
+                                           QStringLiteral("%1 x %2, 2-byte samples").arg(format.width).arg(format.height));
     const bool known = RawBayer::BitDepth(format.depthIndex) > 0 && format.bayerIndex >= 0 &&
                        format.bayerIndex < RawBayer::kBayerCount;
     if (pixels == 0 || !known || !frame.samples.Alloc(pixels)) {
@@ -449,6 +454,7 @@ void TbxAVSRAWAgent::FinishLoad(bool bLeft, const QString &path, const RawFrameF
     side.path = path;
     side.format = format;
     side.image = std::move(frame.image);
+    m_sizeRemark = frame.sizeRemark;
     emit RawLoadEnd(bLeft, true);
 }
 

@@ -47,6 +47,9 @@ public:
     // untouched, outside the format's frame or the side's samples.
     bool GetPixel(bool bLeft, QPoint p, uint32_t &value, int32_t &channel, const RawFrameFormat &format) const;
     QString GetLastError() const { return m_lastError; }
+    // Of the file loaded last: empty when it holds a whole number of frames of its format, else
+    // the text that names it with its size and the frame size.
+    QString GetSizeRemark() const { return m_sizeRemark; }
 
     // The format a file name carries ("RAW_1920x1080_12bits_RGGB_0001.raw"); false when none.
     static bool FormatFromFileName(const QString &path, RawFrameFormat &format);
@@ -87,4 +90,5 @@ private:
     QString m_pendingPath;
     RawFrameFormat m_pendingFormat;
     QString m_lastError;
+    QString m_sizeRemark;
 };

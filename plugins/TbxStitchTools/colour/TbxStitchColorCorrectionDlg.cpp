@@ -384,6 +384,9 @@ void TbxStitchColorCorrectionDlg::OnRawLoaded(bool bLeftOrRight, bool bSuccess)
         XriteViewer *viewer = bLeftOrRight ? m_viewerLeft : m_viewerRight;
         // The viewer shares the preview: a later load gives the agent another and leaves this one.
         viewer->SetImage((bLeftOrRight ? agent->GetLeftImage() : agent->GetRightImage()).get(), true);
+        // Its first frame is shown; a remainder after the whole frames is named.
+        if (!agent->GetSizeRemark().isEmpty())
+            Warn(agent->GetSizeRemark());
         return;
     }
     if (!TbxWindowWork::IsWindowClosed(this))
@@ -392,7 +395,8 @@ void TbxStitchColorCorrectionDlg::OnRawLoaded(bool bLeftOrRight, bool bSuccess)
 
 void TbxStitchColorCorrectionDlg::Warn(const QString &text)
 {
-    TbxMessageBox::Warning(QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!TbxWindowWork::IsWindowClosed(this))
+        TbxMessageBox::Warning(QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 bool TbxStitchColorCorrectionDlg::CheckFrames()

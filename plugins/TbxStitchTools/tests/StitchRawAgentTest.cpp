@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -118,6 +119,18 @@ TEST_F(StitchRawLoad, ReadsAWholeFrameAndOnlyTheFirstOfALongerFile)
     ASSERT_TRUE(agent->GetPixel(false, QPoint(7, 5), value, channel, *agent->GetRightFormat()));
     EXPECT_EQ(value, 47u * 20u);
     EXPECT_EQ(channel, 2); // odd row, odd column of GRBG: Gb
+    EXPECT_TRUE(agent->GetSizeRemark().isEmpty()) << "two whole frames";
+
+    // A frame and a half: the first frame is read, and the remainder named with both sizes.
+    const QString odd = Path("RAW_8x6_10bits_RGGB_3.raw");
+    std::vector<uint16_t> oneAndAHalf = samples;
+    oneAndAHalf.insert(oneAndAHalf.end(), 24, 1000);
+    ASSERT_TRUE(WriteRawFile(odd, oneAndAHalf));
+    ASSERT_TRUE(LoadSide(true, odd));
+    EXPECT_EQ(agent->GetSizeRemark(),
+              QStringLiteral("%1 holds 144 bytes, which is not a whole number of frames of 8 x 6, 2-byte samples (96 "
+                             "bytes each): 1 whole frame is read and the last 48 bytes are left out.")
+                  .arg(QDir::toNativeSeparators(odd)));
 }
 
 TEST_F(StitchRawLoad, EachFailureHasItsMessageAndKeepsTheEarlierFrame)
