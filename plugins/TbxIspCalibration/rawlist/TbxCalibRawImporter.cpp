@@ -2,6 +2,7 @@
 
 #include "rawlist/TbxCalibRaw.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <new>
@@ -62,7 +63,10 @@ QString TbxCalibRawImporter::LoadErrorMessage(int result, const QString &path, c
         reason = TbxCalibRawFormat::OptionsError(options);
         break;
     case TbxCalibRaw::LOAD_PARTIAL_FRAME:
-        reason = QStringLiteral("The size of the input file is no whole number of frames of the RAW options.");
+        reason = QStringLiteral("The size of the input file is no whole number of frames of the RAW options: it holds "
+                                "%1 bytes, a frame takes %2 bytes.")
+                     .arg(QFileInfo(path).size())
+                     .arg(TbxCalibRawFormat::FrameBytes(options));
         break;
     default:
         reason = QStringLiteral("Unknown error.");

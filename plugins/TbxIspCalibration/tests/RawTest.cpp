@@ -74,6 +74,11 @@ TEST_F(CalibRawTest, LoadResultsByFileSize)
         EXPECT_EQ(raw.LoadFromFile(path, options), c.result) << c.bytes;
         EXPECT_EQ(raw.GetFrameCount(), c.frames) << c.bytes;
     }
+    // The refusal of a file with a partial frame names both sizes.
+    const QString partial = work.FilePath(QStringLiteral("f%1.raw").arg(3 * frame + 1));
+    EXPECT_TRUE(TbxCalibRawImporter::LoadErrorMessage(TbxCalibRaw::LOAD_PARTIAL_FRAME, partial, options)
+                    .endsWith(QStringLiteral("The size of the input file is no whole number of frames of the RAW options: "
+                                             "it holds 86401 bytes, a frame takes 28800 bytes.")));
     TbxCalibRaw missing;
     EXPECT_EQ(missing.LoadFromFile(work.FilePath(QStringLiteral("none.raw")), options), TbxCalibRaw::LOAD_UNREADABLE);
     EXPECT_EQ(missing.LoadFromFile(QString(), options), TbxCalibRaw::LOAD_UNREADABLE);
