@@ -314,6 +314,30 @@ std::vector<uint8_t> EnvironmentDisc()
 // A frame whose name does not describe it, opened in the window at the default level with its
 // size given in the options dialog: the window shows what the library finds in the same file at
 // that level, and on a rendered lens circle that is the circle within a pixel or two.
+// A frame file with bytes after its whole frames is calibrated at its first frame and named with
+// both sizes.
+TEST_F(FisheyeCalibration, AFileThatIsNoWholeNumberOfFramesIsNamedWithBothSizes)
+{
+    DialogAnswers answers;
+    FishEyeCalibDlg window;
+    window.InitDialog();
+    auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    const QString path = DiscFile("over_1280x720_8bits_420sp_linear.yuv");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(10, char(16)));
+    }
+    answers.File(path);
+    window.OnClickOpenYUV();
+    ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Ready."); }, 60000));
+    EXPECT_EQ(answers.Messages(),
+              QStringList(QStringLiteral("Warning: %1 holds 1382410 bytes, which is not a whole number of frames of 1280 "
+                                         "x 720, 8 bits (1382400 bytes each): 1 whole frame is read and the last 10 "
+                                         "bytes are left out.")
+                              .arg(QDir::toNativeSeparators(path))));
+}
+
 TEST_F(FisheyeCalibration, WindowShowsTheCircleTheLibraryFindsInAnUnnamedFrame)
 {
     fisheyetest::DiscFrame lens;

@@ -12,12 +12,14 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxWholeFrames.h"
 #include "widgets/TbxWindowWork.h"
 #include "widgets/ImageViewer.h"
 #include "window/FishEyeImageView.h"
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +228,13 @@ void FishEyeCalibDlg::OnClickOpenYUV()
         frameHeader = dialog.head;
         agent->SetYuvFile(path, frameHeader);
     }
+    // The calibration reads the first frame; a remainder after the whole frames is named.
+    const QString remark = TbxWholeFrames::Remark(
+        path, quint64(QFileInfo(path).size()), TbxYUVData::CalcNonCompactFrameSize(&agent->frameHead),
+        QStringLiteral("%1 x %2, %3 bits").arg(agent->frameHead.width).arg(agent->frameHead.height)
+            .arg(agent->frameHead.bitDepth == 1 ? 10 : 8));
+    if (!remark.isEmpty())
+        TbxMessageBox::Warning(QStringLiteral("Warning"), remark);
     imageFromFile = true;
     StartCalibration(QStringLiteral("Calibrating..."));
 }
