@@ -13,6 +13,7 @@
 #include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
+#include "shading/ShadingPages.h"
 
 #include "ui_CCMCalibWidget.h"
 
@@ -289,7 +290,8 @@ void CCMCalibWidget::SetCell(QTableWidget *table, int row, int column, const QSt
 
 void CCMCalibWidget::Critical(const QString &title, const QString &text)
 {
-    TbxMessageBox::Error(title, text, QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Error(title, text, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void CCMCalibWidget::EnableControls(bool enable)
@@ -607,8 +609,9 @@ void CCMCalibWidget::OnMatlabCalcFinish(bool bSuccess)
 void CCMCalibWidget::ReportCalibrated()
 {
     m_reporting = true;
-    TbxMessageBox::Information(kInformation, QStringLiteral("The CCM is calibrated successfully."), QMessageBox::Ok,
-                               QMessageBox::NoButton, this);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Information(kInformation, QStringLiteral("The CCM is calibrated successfully."), QMessageBox::Ok,
+                                   QMessageBox::NoButton, this);
     m_reporting = false;
     if (std::exchange(m_analysisWaiting, false))
         m_analysis->PrepareAnalysis(m_analysisKeep);
@@ -1055,7 +1058,7 @@ int CCMCalibWidget::OnCommunicationFinish()
     // Only a transfer that ended done wrote the matrices.
     if (!request || request->GetLastResult() != CommRequest::RESULT_SUCCESS)
         Critical(kError, QStringLiteral("Failed to apply the CCM to the board!"));
-    else
+    else if (!ShadingPages::IsToolWindowClosed())
         TbxMessageBox::Information(kInformation, QStringLiteral("Successfully applied CCM to the board."),
                                    QMessageBox::Ok, QMessageBox::NoButton, this);
     if (request && request->IsProxy())

@@ -14,6 +14,7 @@
 #include "common/TbxCalibConstants.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
+#include "shading/ShadingPages.h"
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
@@ -83,17 +84,20 @@ QPushButton *Button(const QString &text, const char *name, QWidget *parent)
 
 void Warn(const QString &text)
 {
-    TbxMessageBox::Warning(kWarning, text);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Warning(kWarning, text);
 }
 
 void Critical(const QString &title, const QString &text)
 {
-    TbxMessageBox::Error(title, text);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Error(title, text);
 }
 
 void Inform(const QString &title, const QString &text)
 {
-    TbxMessageBox::Information(title, text);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Information(title, text);
 }
 
 // A message followed by the reason a number reader gave, when there is one.
@@ -919,7 +923,7 @@ int CLUTCalibWidget::OnCommunicationFinish()
     if (!request || request->GetLastResult() != CommRequest::RESULT_SUCCESS)
         Critical(kError, QStringLiteral("Failed to apply the CLUT LUT to the board!"));
     else
-        TbxMessageBox::Information(QStringLiteral("information"), QStringLiteral("Successfully applied CLUT LUT to the board."));
+        Inform(QStringLiteral("information"), QStringLiteral("Successfully applied CLUT LUT to the board."));
     if (request && request->IsProxy())
         request->deleteLater();
     return 0;

@@ -64,17 +64,20 @@ TbxCalibManager *Raws()
 
 void Warn(const QString &text, QWidget *parent = nullptr)
 {
-    TbxMessageBox::Warning(TitleWarning, text, QMessageBox::Ok, QMessageBox::NoButton, parent);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Warning(TitleWarning, text, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
 void Fail(const QString &text)
 {
-    TbxMessageBox::Error(TitleError, text);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Error(TitleError, text);
 }
 
 void Inform(const QString &text, QWidget *parent = nullptr)
 {
-    TbxMessageBox::Information(TitleInformation, text, QMessageBox::Ok, QMessageBox::NoButton, parent);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Information(TitleInformation, text, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const char *text)
@@ -729,7 +732,7 @@ void NRCalibWidget::OnCalibFinish(int state)
     if (m_checkDialog)
         m_checkDialog->Judge(NRCalibResultCheckDlg::SourceCalib);
     if (!message.isEmpty())
-        TbxMessageBox::Warning(TitleWaring, message, QMessageBox::Ok, QMessageBox::NoButton, this);
+        Warn(message, this);
     else
         Inform(QStringLiteral("The NR calibrated successfully."), this);
 }

@@ -363,7 +363,8 @@ void TbxDYNABLCCalibWidget::OnCalibrateFinish(bool param)
     m_calib->setEnabled(true);
     if (param) {
         EnableResults(true);
-        TbxMessageBox::Information(ShadingPages::TitleInformation,
+        if (!ShadingPages::IsToolWindowClosed())
+            TbxMessageBox::Information(ShadingPages::TitleInformation,
                                    QStringLiteral("The DYNABLC is calibrated successfully."), QMessageBox::Ok,
                                    QMessageBox::NoButton, this);
     } else {

@@ -8,12 +8,14 @@
 #include "common/TbxCalibConstants.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 #include "widgets/ImageViewer.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidgetItem>
@@ -34,19 +36,36 @@ const QString NotCalibratedText =
     QStringLiteral("No calibration actions taken on RAW data '%1'. Please run calibration first.");
 const QString NoApplyText = QStringLiteral("No calibration was done with the selected RAW data.");
 
+namespace {
+
+QPointer<QWidget> &ToolWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+} // namespace
+
+void SetToolWindow(QWidget *window) { ToolWindow() = window; }
+
+bool IsToolWindowClosed() { return TbxWindowWork::IsWindowClosed(ToolWindow().data()); }
+
 void Warn(const QString &text)
 {
-    TbxMessageBox::Warning(TitleWarning, text);
+    if (!IsToolWindowClosed())
+        TbxMessageBox::Warning(TitleWarning, text);
 }
 
 void Fail(const QString &text)
 {
-    TbxMessageBox::Error(TitleError, text);
+    if (!IsToolWindowClosed())
+        TbxMessageBox::Error(TitleError, text);
 }
 
 void Inform(const QString &text)
 {
-    TbxMessageBox::Information(TitleInformation, text);
+    if (!IsToolWindowClosed())
+        TbxMessageBox::Information(TitleInformation, text);
 }
 
 QPushButton *PageButton(QWidget *parent, const char *name, const char *text, bool fixed)

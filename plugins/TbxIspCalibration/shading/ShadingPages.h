@@ -15,6 +15,7 @@ class ImageViewer;
 class QGridLayout;
 class QObject;
 class QTabWidget;
+class QWidget;
 class QTableWidgetItem;
 class ShadingFrameUnit;
 class TbxCalibRaw;
@@ -33,6 +34,11 @@ extern const QString NothingImported;   // "No RAW data was imported."
 extern const QString NothingSelected;   // "Please select RAW data that marked as Flat Field scene."
 extern const QString NotCalibratedText; // "No calibration actions taken on RAW data '%1'. ..."
 extern const QString NoApplyText;       // "No calibration was done with the selected RAW data."
+
+// The tool's main window, once it is set up. While it is closed the pages' boxes (which then
+// only the ends of calculations and board writes raise) are not shown.
+void SetToolWindow(QWidget *window);
+bool IsToolWindowClosed();
 
 void Warn(const QString &text);
 void Fail(const QString &text);

@@ -559,6 +559,30 @@ TEST_F(CalibWindowActions, ImportAddsTheRowsOfTheFilesThatLoaded)
     EXPECT_EQ(Table()->rowCount(), 2);
 }
 
+// An import that ends after the window was closed with the window manager shows none of its
+// boxes; the window shown again is ready.
+TEST_F(CalibWindowActions, AnImportEndingAfterTheWindowClosedTellsNothing)
+{
+    UseSmallFormat();
+    TbxCalibManager::GetInstance()->SetBlackLevel(0, 16); // no black level question
+    const QString bad = ShortFile();
+    Window()->show();
+    Seam seam;
+    seam.Files({bad});
+    DialogOfClass confirm("TbxCalibImportDlg", [](QDialog *dialog) {
+        Child<QComboBox>(dialog, "comboBox")->setCurrentIndex(TbxCalibRaw::SCENE_FLAT);
+        Child<QPushButton>(dialog, "btnOK")->click();
+    });
+    Child<QPushButton>(Window(), "btnOpenRaw")->click();
+    ASSERT_TRUE(confirm.Answered());
+    ASSERT_TRUE(Window()->close());
+    ASSERT_TRUE(WaitUntil([] { return TbxCalibManager::GetInstance()->GetBusyCount() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seam.Boxes().isEmpty()) << seam.Boxes().join('\n').toStdString();
+    Window()->show();
+    EXPECT_TRUE(Table()->isEnabled());
+}
+
 TEST_F(CalibWindowActions, AUnifiedRegionIsChosenOnceAndAppliedToLaterImports)
 {
     UseSmallFormat();

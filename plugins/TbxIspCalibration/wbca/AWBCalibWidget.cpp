@@ -62,17 +62,20 @@ TbxCalibManager *Raws()
 
 void Warn(QWidget *page, const QString &text)
 {
-    TbxMessageBox::Warning(TitleWarning, text, QMessageBox::Ok, QMessageBox::NoButton, page);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Warning(TitleWarning, text, QMessageBox::Ok, QMessageBox::NoButton, page);
 }
 
 void Fail(QWidget *page, const QString &text)
 {
-    TbxMessageBox::Error(TitleError, text, QMessageBox::Ok, QMessageBox::NoButton, page);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Error(TitleError, text, QMessageBox::Ok, QMessageBox::NoButton, page);
 }
 
 void Inform(QWidget *page, const QString &text)
 {
-    TbxMessageBox::Information(TitleInformation, text, QMessageBox::Ok, QMessageBox::NoButton, page);
+    if (!ShadingPages::IsToolWindowClosed())
+        TbxMessageBox::Information(TitleInformation, text, QMessageBox::Ok, QMessageBox::NoButton, page);
 }
 
 QTableWidgetItem *FixedItem(const QString &text)

@@ -405,8 +405,10 @@ void CACCalibWidget::OnCalibFinished(bool state)
 {
     Raws()->DecreaseBusy();
     CACCalibManager *manager = Manager();
+    const bool told = !ShadingPages::IsToolWindowClosed();
     if (!state) {
-        TbxMessageBox::Error(TitleError, manager->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);
+        if (told)
+            TbxMessageBox::Error(TitleError, manager->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);
         RefreshControlState(true);
         return;
     }
@@ -416,7 +418,7 @@ void CACCalibWidget::OnCalibFinished(bool state)
     m_applyEnabled = true;
     RefreshControlState(true);
     const QImage *output = manager->GetOutputImage();
-    if (!output || output->isNull())
+    if ((!output || output->isNull()) && told)
         TbxMessageBox::Warning(TitleWarning, manager->GetLastError(), QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
@@ -445,12 +447,14 @@ void CACCalibWidget::OnCommunicationFinish()
     RefreshControlState(true);
     if (!request)
         return;
-    if (request->GetLastResult() == CommRequest::RESULT_FAILED)
-        TbxMessageBox::Error(TitleError, QStringLiteral("Failed to apply the CAC to the board!"), QMessageBox::Ok,
-                             QMessageBox::NoButton, this);
-    else
-        TbxMessageBox::Information(TitleInformation, QStringLiteral("Successfully applied CAC to the board."),
-                                   QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!ShadingPages::IsToolWindowClosed()) { // nothing is told of a write whose window was closed
+        if (request->GetLastResult() == CommRequest::RESULT_FAILED)
+            TbxMessageBox::Error(TitleError, QStringLiteral("Failed to apply the CAC to the board!"), QMessageBox::Ok,
+                                 QMessageBox::NoButton, this);
+        else
+            TbxMessageBox::Information(TitleInformation, QStringLiteral("Successfully applied CAC to the board."),
+                                       QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
     if (request->IsProxy())
         request->deleteLater();
 }

@@ -12,6 +12,7 @@
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibMatlabCaller.h"
 #include "rawlist/TbxCalibRaw.h"
+#include "shading/ShadingPages.h"
 #include "window/TbxCalibProject.h"
 
 #include "model/TbxDebugManager.h"
@@ -19,6 +20,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -107,6 +109,10 @@ TbxIspCalibrationMainWin::TbxIspCalibrationMainWin(QWidget *parent)
     keep.setRetainSizeWhenHidden(true);
     m_ui->progressBar->setSizePolicy(keep);
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    // The calculations, imports and board writes have no Cancel: while the window is closed the
+    // pages tell nothing of their ends.
+    new TbxWindowWork(this, nullptr, nullptr);
+    ShadingPages::SetToolWindow(this);
     m_rawTable = m_ui->rawTableWidget;
     if (!InitCalibPages())
         return;
@@ -465,7 +471,7 @@ void TbxIspCalibrationMainWin::OnLoadCalibRawFinish(const tinyxml2::XMLDocument 
         m_loadingDocument.reset();
     UpdateRawOptionsText();
     ShowImportErrors();
-    for (const QString &message : refused)
+    for (const QString &message : ShadingPages::IsToolWindowClosed() ? QStringList() : refused)
         TbxMessageBox::Error(QLatin1String(kTitleError), message, QMessageBox::Ok, QMessageBox::NoButton, this);
     if (refused.isEmpty())
         TbxMessageBox::Information(QLatin1String(kTitleInformation),
@@ -475,6 +481,8 @@ void TbxIspCalibrationMainWin::OnLoadCalibRawFinish(const tinyxml2::XMLDocument 
 
 void TbxIspCalibrationMainWin::ShowImportErrors()
 {
+    if (ShadingPages::IsToolWindowClosed())
+        return;
     for (const QString &message : Manager()->m_importErrors)
         TbxMessageBox::Error(QLatin1String(kTitleError), message, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
@@ -548,8 +556,9 @@ void TbxIspCalibrationMainWin::OnOpenRawFinish()
     EnableControls(true);
     ShowImportErrors();
     if (manager->m_importPaths.isEmpty()) {
-        TbxMessageBox::Warning(QStringLiteral("Waring"), QStringLiteral("No RAW files were added."), QMessageBox::Ok,
-                               QMessageBox::NoButton, this);
+        if (!ShadingPages::IsToolWindowClosed())
+            TbxMessageBox::Warning(QStringLiteral("Waring"), QStringLiteral("No RAW files were added."), QMessageBox::Ok,
+                                   QMessageBox::NoButton, this);
         return;
     }
     QList<TbxCalibRaw *> added;
