@@ -4,6 +4,7 @@
 #include "reader_kit.h"
 #include "sweep.h"
 
+#include "calibration/StitchCalibRoute.h"
 #include "calibration/TbxStitchCalibrationManager.h"
 #include "cameras/StitchImageCamera.h"
 #include "conversion/StitchRoute.h"
@@ -414,6 +415,11 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchCalibrationManager::PrepareCalibration")
             WriteImage(a.text("frame"), a.extent("size"), "JPG");
         TbxStitchCalibrationManager *manager = TbxStitchCalibrationManager::GetInstance();
         manager->Init();
+        // The routes are set to the folder's frames, 400 x 400.
+        for (unsigned r = 0; r < 2; ++r) {
+            manager->GetRoute(r)->SetWidth(400);
+            manager->GetRoute(r)->SetHeight(400);
+        }
         manager->SetBaseDirectory(QDir::currentPath());
         const QString job = manager->GetJobConfigPath();
         QFile::remove(job);
