@@ -1,6 +1,7 @@
 #include "util/TbxDialogSeam.h"
 
 #include "util/PathManager.h"
+#include "util/TbxFormFit.h"
 
 #include <QDialog>
 #include <QDir>
@@ -213,6 +214,9 @@ TbxDialogSeam::Answer TbxDialogSeam::Dispatch(const Request &request)
 
 bool TbxDialogSeam::RunModal(QDialog &dialog, QWidget *parent)
 {
+    // Its texts get the room they need at the fonts it shows them in (style sheets apply on polish).
+    dialog.ensurePolished();
+    TbxFormFit::WidenToTexts(dialog);
     Request request;
     request.kind = ModalDialog;
     request.title = dialog.windowTitle();

@@ -68,7 +68,8 @@ public:
     static Answer Run(const Request &request);
     // The folder a file dialog starts in: the last folder chosen, else the user's home.
     static QString StartFolder();
-    // Runs dialog modally as a ModalDialog request titled by the dialog; true when it was accepted.
+    // Runs dialog modally as a ModalDialog request titled by the dialog, its texts fitted first
+    // (TbxFormFit::WidenToTexts); true when it was accepted.
     static bool RunModal(QDialog &dialog, QWidget *parent = nullptr);
 
     // Installs a responder for the lifetime of the guard.

@@ -294,6 +294,24 @@ void WidenColumns(QTableView &table)
     Widen(table, QSize(stretched * widestStretched + others + (side.isHidden() ? 0 : side.sizeHint().width()) + bar + frame, 0));
 }
 
+// Each row as high as its cells need, and the table as high as its header and rows.
+void ShowAllRows(QTableView &table)
+{
+    QHeaderView &side = *table.verticalHeader();
+    int rows = 0;
+    for (int row = 0; row < side.count(); ++row) {
+        if (side.isSectionHidden(row))
+            continue;
+        const int needed = static_cast<const QAbstractItemView &>(table).sizeHintForRow(row);
+        if (side.sectionSize(row) < needed)
+            side.resizeSection(row, needed);
+        rows += side.sectionSize(row);
+    }
+    const QHeaderView &top = *table.horizontalHeader();
+    const int header = top.isHidden() ? 0 : std::max(top.height(), top.sizeHint().height());
+    Grow(table, Qt::Vertical, rows + header + 2 * table.frameWidth());
+}
+
 // The decoration the window manager puts around a shown window; none before it was shown.
 QMargins FrameOf(const QWidget &window)
 {
@@ -406,6 +424,16 @@ void YieldTo(QWidget &window, const QSize &room)
     InvalidateLayouts(window);
 }
 
+// The room a scroll area takes to show a page of that size without scrolling: its frame, a scroll
+// bar beside the page and, across, one below it.
+QSize AroundPage(const QScrollArea &area, const QSize &page, bool across)
+{
+    const int frame = 2 * area.frameWidth();
+    const int beside = area.verticalScrollBar()->sizeHint().width();
+    const int below = across ? area.horizontalScrollBar()->sizeHint().height() : 0;
+    return page + QSize(frame + beside, frame + below);
+}
+
 // A scroll area that asks for its page's whole least size (a plain one asks for a few pixels),
 // and for the width of a vertical scroll bar beside it: given less height, the page scrolls
 // down only.
@@ -419,9 +447,23 @@ public:
         const QWidget *page = widget();
         if (!page)
             return QScrollArea::minimumSizeHint();
-        const int frame = 2 * frameWidth();
-        const int bar = verticalScrollBar()->sizeHint().width();
-        return page->minimumSizeHint().expandedTo(page->minimumSize()) + QSize(frame + bar, frame);
+        return AroundPage(*this, page->minimumSizeHint().expandedTo(page->minimumSize()), false);
+    }
+};
+
+// A page's scroll area whose size hint is the page's whole size, with its frame and scroll bars.
+class WholePageScroll : public QScrollArea
+{
+public:
+    explicit WholePageScroll(QWidget *parent) : QScrollArea(parent) {}
+
+    QSize sizeHint() const override
+    {
+        const QWidget *page = widget();
+        if (!page)
+            return QScrollArea::sizeHint();
+        return AroundPage(*this, page->sizeHint().expandedTo(page->minimumSizeHint()).expandedTo(page->minimumSize()),
+                          true);
     }
 };
 
@@ -519,6 +561,18 @@ QScrollArea *TbxFormFit::ScrollYielding(QWidget &page, QWidget *parent)
     return scroll;
 }
 
+QScrollArea *TbxFormFit::NewWholePageScroll(QWidget *parent)
+{
+    return new WholePageScroll(parent);
+}
+
+void TbxFormFit::GrowToHint(QWidget &window)
+{
+    window.ensurePolished();
+    WidenToTexts(window);
+    window.resize(window.size().expandedTo(window.sizeHint()));
+}
+
 void TbxFormFit::KeepFrameOnScreen(QWidget &window)
 {
     if (!window.findChild<QObject *>(QLatin1String(FrameKeeper::kName), Qt::FindDirectChildrenOnly))
@@ -585,6 +639,24 @@ void TbxFormFit::MoveRightOfTexts(const QList<QWidget *> &texts, const QList<QWi
 int TbxFormFit::ComboWidth(const QComboBox &combo)
 {
     return ComboNeed(combo).width();
+}
+
+void TbxFormFit::FitTable(QTableView &table, bool allRows)
+{
+    if (!table.model() || !table.parentWidget())
+        return;
+    WidenColumns(table);
+    // Without a scroll bar across, the table itself is as wide as its columns.
+    if (table.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+        const QHeaderView &side = *table.verticalHeader();
+        const int bar = table.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                            ? 0
+                            : table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+        Grow(table, Qt::Horizontal, table.horizontalHeader()->length() + (side.isHidden() ? 0 : side.sizeHint().width()) +
+                                        bar + 2 * table.frameWidth());
+    }
+    if (allRows)
+        ShowAllRows(table);
 }
 
 void TbxFormFit::WidenToTexts(QWidget &form)

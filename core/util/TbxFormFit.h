@@ -7,6 +7,7 @@
 class QComboBox;
 class QRect;
 class QScrollArea;
+class QTableView;
 class QWidget;
 
 // Forms laid out at fixed positions or by layouts: texts that need more room than the form gave
@@ -19,6 +20,13 @@ public:
     // manages is widened, never beyond the right edge of its parent; one in a layout gets width
     // limits that let its layout give it that width.
     static void WidenToTexts(QWidget &form);
+
+    // A table filled after its window was placed (results, matrices, records): its columns get
+    // the width its header and cells now need, as WidenToTexts gives them when the window opens (a
+    // table without a scroll bar across gets the width of its columns), and a table that shows
+    // every row at once (allRows) the height of its header and rows, each row as high as its cells
+    // need. Neither then hides or cuts a cell.
+    static void FitTable(QTableView &table, bool allRows);
 
     // Widgets placed at fixed positions right of texts that grew with their fonts: the widgets move
     // right together, so that they start gap pixels right of the texts' right end, and their
@@ -39,6 +47,15 @@ public:
     // gives way (LetYield, after the widgets that yield inside the page) when its window needs
     // more than the screen holds; the page then scrolls inside it.
     static QScrollArea *ScrollYielding(QWidget &page, QWidget *parent);
+
+    // A scroll area (owned by parent) for a page that asks, as its size hint, for the page's whole
+    // size, while its least size stays small: a window grown to its hint (GrowToHint) shows the page
+    // whole where the screen has room for it, and the page scrolls on a smaller screen.
+    static QScrollArea *NewWholePageScroll(QWidget *parent);
+
+    // Before a top-level window is placed: its texts fitted (WidenToTexts), it grows to its size
+    // hint (as large as its largest page asks); PlaceWindow then bounds it by the screen.
+    static void GrowToHint(QWidget &window);
 
     // Before a top-level window is shown: fits its texts (WidenToTexts), keeps its size as far as
     // available (the screen's free area) holds it with its frame (a main window whose layout

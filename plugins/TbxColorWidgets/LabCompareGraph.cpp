@@ -3,10 +3,12 @@
 #include "GraphColor.h"
 
 #include "toolkit/CIEColor.h"
+#include "widgets/TbxTextContrast.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,8 @@ const int kUpperCurve[kCurvePoints] = {
 };
 
 const int kGridA[] = {-60, -40, -20, 0, 20, 40, 60, 80};
+// How many rings of places around its square a patch number tries when the square's is taken.
+const int kNumberRings = 4;
 const int kGridB[] = {-60, -40, -20, 0, 20, 40, 60, 80, 100};
 
 // Truncation toward zero of a value that may come from a caller's record.
@@ -166,19 +170,26 @@ void LabCompareGraph::DrawGrid(QPainter &painter) const
 {
     const int w = m_area.width();
     const int h = m_area.height();
+    // Each a* label right of its line, or left of it where it would pass the plane's edge; each b*
+    // label below its line, or above it where it would meet the a* labels along the bottom.
+    const QFontMetrics metrics = painter.fontMetrics();
     for (int a : kGridA) {
         const int x = ToChart(static_cast<float>(a), 0.0f).x();
         painter.setPen(GridPen(a));
         painter.drawLine(x, 0, x, h);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(x + 3, h - 10), QString::number(a));
+        const QString label = QString::number(a);
+        const int width = metrics.horizontalAdvance(label);
+        const int left = x + 3 + width <= w - 2 ? x + 3 : x - 3 - width;
+        painter.drawText(QPoint(left, h - 10), label);
     }
     for (int b : kGridB) {
         const int y = ToChart(0.0f, static_cast<float>(b)).y();
         painter.setPen(GridPen(b));
         painter.drawLine(0, y, w, y);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(5, y + 12), QString::number(b));
+        const int below = y + 12;
+        painter.drawText(QPoint(5, below > h - 10 - metrics.ascent() - 2 ? y - 3 : below), QString::number(b));
     }
 }
 
@@ -208,6 +219,9 @@ void LabCompareGraph::DrawRatio(QPainter &painter) const
 
 void LabCompareGraph::DrawPatches(QPainter &painter) const
 {
+    // The lines, measured points and reference squares first, the numbers over all of them.
+    QVector<QRect> squares;
+    QVector<QRect> taken;
     for (int i = 1; i <= CC_PATCH_NUM; ++i) {
         const int p = i - 1;
         const float *ref = m_inst->referenceLab[p];
@@ -220,18 +234,76 @@ void LabCompareGraph::DrawPatches(QPainter &painter) const
         const ColorBase::CcPatchS &patch = m_inst->patch[p];
         const QColor measured = GraphColor::FromUnit(patch.r, patch.g, patch.b);
         if (measured.isValid()) {
+            const QRect point(QPoint(m.x() - 5, m.y() - 5), QPoint(m.x() + 4, m.y() + 4));
             painter.setPen(Qt::NoPen);
             painter.setBrush(measured);
-            painter.drawEllipse(QRect(QPoint(m.x() - 5, m.y() - 5), QPoint(m.x() + 4, m.y() + 4)));
+            painter.drawEllipse(point);
             painter.setBrush(Qt::NoBrush);
+            taken << point;
         }
         const QRect square(QPoint(r.x() - 7, r.y() - 7), QPoint(r.x() + 6, r.y() + 6));
         const QColor reference = GraphColor::ReferenceColor(p);
         if (reference.isValid())
             painter.fillRect(square, reference);
-        painter.setPen(Qt::white);
-        painter.drawText(square, 0, QString::number(i));
+        squares << square;
     }
+    // Each number in its square, or where its square's place is taken (patches of one hue lie on one
+    // another, the greys all near the centre), in a square of its own colour close by.
+    // Each number on a square of its patch's colour as wide as the number, over the squares of
+    // the patches drawn after its own.
+    const QFontMetrics metrics = painter.fontMetrics();
+    QVector<QRect> numbers;
+    for (int p = 0; p < squares.size(); ++p) {
+        const QString number = QString::number(p + 1);
+        const QRect chip(squares[p].topLeft(), squares[p].size().expandedTo(
+                                                   QSize(metrics.horizontalAdvance(number) + 2, metrics.height())));
+        const QRect at = NumberPlace(chip, numbers, taken);
+        const QColor reference = GraphColor::ReferenceColor(p);
+        const QColor under = reference.isValid() ? reference : m_background.pixelColor(m_background.rect().center());
+        if (at != chip) {
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawLine(at.center(), squares[p].center());
+        }
+        painter.fillRect(at, under);
+        painter.setPen(TbxTextContrast::Over(under, {Qt::white}));
+        painter.drawText(at, Qt::TextDontClip, number);
+        numbers << at;
+    }
+}
+
+// The square, or the nearest free place of its size around it (rings of its own size) inside the
+// plane; the square itself when none is free.
+QRect LabCompareGraph::NumberPlace(const QRect &square, const QVector<QRect> &numbers, const QVector<QRect> &points) const
+{
+    const auto free = [&](const QRect &place) {
+        if (!m_area.contains(place))
+            return false;
+        for (const QRect &number : numbers) {
+            if (number.intersects(place))
+                return false;
+        }
+        for (const QRect &point : points) {
+            if (point.intersects(place))
+                return false;
+        }
+        return true;
+    };
+    if (free(square))
+        return square;
+    const int across = square.width() + 2;
+    const int down = square.height() + 2;
+    for (int ring = 1; ring <= kNumberRings; ++ring) {
+        for (int dy = -ring; dy <= ring; ++dy) {
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                    continue;
+                const QRect place = square.translated(dx * across, dy * down);
+                if (free(place))
+                    return place;
+            }
+        }
+    }
+    return square;
 }
 
 void LabCompareGraph::paintEvent(QPaintEvent *)

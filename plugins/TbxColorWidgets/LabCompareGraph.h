@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QVector>
 #include <QWidget>
 
 class QPainter;
@@ -53,6 +54,7 @@ private:
     void DrawLegend(QPainter &painter) const;
     void DrawRatio(QPainter &painter) const;
     void DrawPatches(QPainter &painter) const;
+    QRect NumberPlace(const QRect &square, const QVector<QRect> &numbers, const QVector<QRect> &points) const;
 
     int m_mode = 0;
     const ColorBase::CcInstS *m_inst = nullptr;

@@ -328,3 +328,49 @@ TEST(FormFit, CombosAndLabelsGetTheRoomOfTheirTextsAtEitherFont)
         EXPECT_GE(hint->height(), application.height() + application.lineSpacing()) << c.what;
     }
 }
+
+// A table filled after its window was shown: its columns get the width of its new cells (a fixed
+// column and stretched ones alike), and a matrix that shows every row gets the height of its rows.
+TEST(FormFit, ATableFilledLaterShowsEveryCellWhole)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *list = new QTableWidget(2, 3, &window);
+    auto *matrix = new QTableWidget(3, 3, &window);
+    layout->addWidget(list);
+    layout->addWidget(matrix);
+    for (int column = 0; column < 3; ++column)
+        list->setColumnWidth(column, 30);
+    matrix->horizontalHeader()->hide();
+    matrix->verticalHeader()->hide();
+    matrix->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    matrix->setMaximumHeight(40);
+    window.resize(200, 150);
+    window.show();
+    QApplication::processEvents();
+
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            matrix->setItem(row, column, new QTableWidgetItem(QStringLiteral("-1234.5678")));
+            if (row < 2)
+                list->setItem(row, column, new QTableWidgetItem(QStringLiteral("1920x1080 (12 bits)")));
+        }
+    }
+    TbxFormFit::FitTable(*list, false);
+    TbxFormFit::FitTable(*matrix, true);
+    window.adjustSize();
+    QApplication::processEvents();
+
+    const QAbstractItemView &listView = *list;
+    const QAbstractItemView &matrixView = *matrix;
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_GE(list->columnWidth(column), listView.sizeHintForColumn(column)) << column;
+        EXPECT_GE(matrix->columnWidth(column), matrixView.sizeHintForColumn(column)) << column;
+    }
+    const QRect port = matrix->viewport()->rect();
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = matrix->visualRect(matrix->model()->index(row, 2));
+        EXPECT_TRUE(port.contains(cell)) << row << ": " << cell.y() << " + " << cell.height() << " in " << port.height();
+        EXPECT_GE(cell.height(), matrixView.sizeHintForRow(row)) << row;
+    }
+}

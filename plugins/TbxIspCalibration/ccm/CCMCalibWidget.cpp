@@ -5,6 +5,7 @@
 #include "ccm/CCMColorAnalysisDlg.h"
 #include "ccm/CCMGammaTables.h"
 #include "ccm/CCMMatlab.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxDialogSeam.h"
 #include "dialogs/TbxCalibRoiRecord.h"
 #include "dialogs/TbxCalibXriteSelDlg.h"
@@ -259,12 +260,14 @@ void CCMCalibWidget::InitGrid(QTableWidget *table, int rows, int columns, const 
 void CCMCalibWidget::InitManualCCMTable()
 {
     InitGrid(m_ui->tableManualCCM, 3, 3, QStringLiteral("0.000"));
+    TbxFormFit::FitTable(*m_ui->tableManualCCM, true);
 }
 
 void CCMCalibWidget::InitMatrixCCMTable()
 {
     InitGrid(m_ui->tableMatrixCCM, 3, 3, QStringLiteral("0"));
     m_ui->tableMatrixCCM->setEnabled(false);
+    TbxFormFit::FitTable(*m_ui->tableMatrixCCM, true);
 }
 
 void CCMCalibWidget::InitRecordTable()
@@ -680,6 +683,7 @@ void CCMCalibWidget::RefreshMatrixCCM()
             text = QString::number(p.ccmFixed[k]);
         SetCell(m_ui->tableMatrixCCM, k / 3, k % 3, text);
     }
+    TbxFormFit::FitTable(*m_ui->tableMatrixCCM, true);
 }
 
 void CCMCalibWidget::OnSelectCCM()
@@ -768,6 +772,7 @@ void CCMCalibWidget::RefreshManualCCM()
 {
     for (int k = 0; k < 9; ++k)
         SetCell(m_ui->tableManualCCM, k / 3, k % 3, QString::number(Param().manualCcm[k], 'f', 3));
+    TbxFormFit::FitTable(*m_ui->tableManualCCM, true);
 }
 
 void CCMCalibWidget::OnBnClickedButtonAdjustCcmcRefresh()
@@ -887,6 +892,7 @@ void CCMCalibWidget::AddRecordRow(CCMCalibUnit *unit)
     // The cells' values reach the result set through the cell-change slot.
     OnItemEdit(group);
     OnItemEdit(temperature);
+    TbxFormFit::FitTable(*table, false);
 }
 
 int CCMCalibWidget::GetFreeGroup() const

@@ -21,6 +21,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxLogger.h"
@@ -168,7 +169,9 @@ void CLUTCalibWidget::BuildForm()
 QWidget *CLUTCalibWidget::BuildLeftPanel()
 {
     auto *panel = Named(new QWidget(this), "widget");
-    panel->setFixedWidth(270);
+    // At least 270 px, and as wide as its matrices' values need.
+    panel->setMinimumWidth(270);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(panel);
     layout->setSpacing(4);
     layout->setContentsMargins(layout->contentsMargins().left(), layout->contentsMargins().top(),
@@ -498,6 +501,7 @@ void CLUTCalibWidget::RefreshCcmTable()
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             m_ccmTable->setItem(r, c, new QTableWidgetItem(QString::number(Clut()->GetCcm(r, c))));
+    TbxFormFit::FitTable(*m_ccmTable, true);
 }
 
 void CLUTCalibWidget::RefreshCscTable()
@@ -509,6 +513,7 @@ void CLUTCalibWidget::RefreshCscTable()
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 5; ++c)
             m_cscTable->setItem(r, c, new QTableWidgetItem(QString::number(Clut()->GetCsc(r, c), 'f', 4)));
+    TbxFormFit::FitTable(*m_cscTable, true);
 }
 
 // G.

@@ -19,6 +19,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxWindowWork.h"
 
@@ -118,6 +119,7 @@ TbxIspCalibrationMainWin::TbxIspCalibrationMainWin(QWidget *parent)
         return;
     UpdateRawOptionsText();
     InitConnections();
+    TbxFormFit::GrowToHint(*this); // as large as its largest page where the screen has room
     TbxCalibMatlabCaller::GetInstance()->Start();
 }
 
@@ -154,7 +156,7 @@ bool TbxIspCalibrationMainWin::CreatePages()
 // raw list, the buttons and the status line beside and below the tabs stay in view.
 QWidget *TbxIspCalibrationMainWin::Scrolled(QWidget *page)
 {
-    auto *scroll = new QScrollArea();
+    QScrollArea *scroll = TbxFormFit::NewWholePageScroll(nullptr);
     scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

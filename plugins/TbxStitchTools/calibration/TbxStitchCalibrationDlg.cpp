@@ -5,6 +5,7 @@
 #include "shell/TbxStitchConstants.h"
 #include "shell/TbxStitchToolsManager.h"
 
+#include "util/TbxFormFit.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
@@ -242,6 +243,7 @@ void TbxStitchCalibrationDlg::RefreshTable()
         if (const StitchCalibRoute *route = Manager()->GetRoute(unsigned(r)))
             FillRow(r, *route);
     }
+    TbxFormFit::FitTable(*m_table, false); // the lens boxes show their names whole
     m_table->viewport()->update();
     m_filling = false;
 }

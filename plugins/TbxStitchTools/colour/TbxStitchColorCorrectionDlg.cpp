@@ -283,6 +283,9 @@ void TbxStitchColorCorrectionDlg::ShowResult()
     m_edCCMBlc->setText(QString::number(manager->GetBlackLevel()));
     ShowMatrix(m_tabCCMFix, true);
     ShowMatrix(m_tabCCMDouble, false);
+    // Each table's columns show their values whole, whatever their widths.
+    for (QTableWidget *table : {m_tabFitLine, m_tabCCMFix, m_tabCCMDouble})
+        TbxFormFit::FitTable(*table, false);
     EnableControls(m_btnCalibrate->isEnabled());
 }
 

@@ -5,6 +5,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxWindowWork.h"
 
@@ -153,7 +154,7 @@ QHBoxLayout *ScrollContent(QWidget *page, const char *name)
     page->setObjectName(QString::fromLatin1(name));
     page->setWindowTitle(QString::fromLatin1(name));
     auto *outer = new QVBoxLayout(page);
-    auto *scroll = new QScrollArea(page);
+    QScrollArea *scroll = TbxFormFit::NewWholePageScroll(page); // the window asks for the whole page
     scroll->setObjectName(QStringLiteral("scrollArea"));
     scroll->setWidgetResizable(true);
     auto *content = new QWidget(scroll);

@@ -16,6 +16,7 @@
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
 #include "names/TbxNameTables.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxWindowWork.h"
 
@@ -143,6 +144,7 @@ bool TbxStitchToolsDlg::Init()
     SetBusyState(false);
     ApplyGating();
     UpdateBusyState();
+    TbxFormFit::GrowToHint(*this); // as large as its largest page where the screen has room
     return true;
 }
 

@@ -164,7 +164,7 @@ void FishEyeCalibDlg::InitDialog()
     cbLevel->setCurrentIndex(2);
     if (!statusLabel) {
         statusLabel = Named(new QLabel(QString(), this), "statusLabel");
-        statusBar()->addWidget(statusLabel, 0);
+        statusBar()->addWidget(statusLabel, 1); // the whole bar: a longer status never waits for a relayout
     }
     EnableControls(true);
 }

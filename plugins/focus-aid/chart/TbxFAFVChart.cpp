@@ -2,6 +2,7 @@
 
 #include "chart/CCurve.h"
 #include "manager/TbxFAManager.h"
+#include "widgets/TbxTextContrast.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,6 +23,7 @@ constexpr double MIN_Y_RANGE = 100.0;
 constexpr double LAST_X = 30.0;
 const QColor FRAME_COLOUR(192, 192, 192);
 const QColor GRID_COLOUR(127, 127, 127);
+const QColor MAX_TEXT_DARK(160, 0, 0);
 
 QFont Font(const char *family, int points)
 {
@@ -152,7 +154,12 @@ void TbxFAFVChart::DrawMaxLine(QPainter &painter)
     const int d = int(std::trunc(double(maximum) / m_yRange * PlotHeight()));
     painter.setPen(QPen(Qt::red, 2, Qt::SolidLine));
     painter.drawLine(m_plot.left(), m_plot.bottom() - d, m_plot.right(), m_plot.bottom() - d);
-    painter.drawText(QPointF(m_plot.left() + 5, m_plot.bottom() - d - 5), QStringLiteral("Max: %1").arg(maximum));
+    // Above the plot at its right end, where no point of the curve lies under it, in a red that
+    // stands out from the frame.
+    painter.setPen(TbxTextContrast::Over(FRAME_COLOUR, {Qt::red, MAX_TEXT_DARK}));
+    const QString text = QStringLiteral("Max: %1").arg(maximum);
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.drawText(QPointF(m_plot.right() - metrics.horizontalAdvance(text), m_plot.top() - metrics.descent() - 2), text);
 }
 
 void TbxFAFVChart::DrawAxisLabels(QPainter &painter)

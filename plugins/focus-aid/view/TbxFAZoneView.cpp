@@ -2,6 +2,7 @@
 
 #include "manager/TbxFAManager.h"
 #include "widgets/TbxFitRect.h"
+#include "widgets/TbxTextContrast.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -13,6 +14,17 @@ namespace {
 
 const QColor BACKGROUND(128, 128, 128);
 const QColor SELECTED(0, 128, 0);
+// The current value in yellow and the largest in cyan; over a light zone dark shades of them.
+const QColor CURRENT_LIGHT(Qt::yellow);
+const QColor CURRENT_DARK(77, 58, 0);
+const QColor LARGEST_LIGHT(Qt::cyan);
+const QColor LARGEST_DARK(0, 58, 71);
+// The values keep this far from the zone's right edge (the grid line and the view's frame).
+constexpr int VALUE_INSET = 2;
+// Every how many pixels of the frame its mean colour under a value is sampled.
+constexpr int SAMPLE_STEP = 2;
+// The mean colour under a value only estimates what its digits cover: a margin over the least.
+constexpr double VALUE_CONTRAST = TbxTextContrast::MIN_RATIO + 0.6;
 
 TbxFAZoneBlock &Zones() { return *TbxFAManager::GetInstance()->GetZoneBlock(); }
 
@@ -118,14 +130,53 @@ void TbxFAZoneView::DrawZoneFv(QPainter &painter)
             const QRect zone = ZoneRect(row, column);
             const int b = zone.bottom() + 1;
             const int at = At(row, column);
-            painter.setPen(Qt::yellow);
-            painter.drawText(QRect(QPoint(zone.left(), b - 27), QPoint(zone.right(), b - 14)),
-                             Qt::AlignRight, QString::number(second ? zones.fv2[at] : zones.fv1[at]));
-            painter.setPen(Qt::cyan);
-            painter.drawText(QRect(QPoint(zone.left(), b - 14), QPoint(zone.right(), b - 1)),
-                             Qt::AlignRight, QString::number(second ? zones.max2[at] : zones.max1[at]));
+            const QRect current(QPoint(zone.left(), b - 27), QPoint(zone.right() - VALUE_INSET, b - 14));
+            const QRect largest(QPoint(zone.left(), b - 14), QPoint(zone.right() - VALUE_INSET, b - 1));
+            DrawValue(painter, current, QString::number(second ? zones.fv2[at] : zones.fv1[at]), CURRENT_LIGHT,
+                      CURRENT_DARK);
+            DrawValue(painter, largest, QString::number(second ? zones.max2[at] : zones.max1[at]), LARGEST_LIGHT,
+                      LARGEST_DARK);
         }
     }
+}
+
+// Right-aligned in its room, in the light colour or, over a light part of the frame, the dark one.
+void TbxFAZoneView::DrawValue(QPainter &painter, const QRect &room, const QString &text, const QColor &light,
+                              const QColor &dark) const
+{
+    const QRect drawn = painter.boundingRect(room, Qt::AlignRight, text).intersected(room);
+    painter.setPen(TbxTextContrast::Over(ColourUnder(drawn), {light, dark}, VALUE_CONTRAST));
+    painter.drawText(room, Qt::AlignRight, text);
+}
+
+QColor TbxFAZoneView::ColourUnder(const QRect &area) const
+{
+    const QRect view = ImageRect();
+    if (!m_image || m_image->isNull() || view.isEmpty())
+        return BACKGROUND;
+    // The area in the frame's pixels.
+    const double sx = double(m_image->width()) / view.width();
+    const double sy = double(m_image->height()) / view.height();
+    const QRect shown = area.intersected(view).translated(-view.topLeft());
+    const QRect pixels = QRect(QPoint(int(shown.left() * sx), int(shown.top() * sy)),
+                               QPoint(int((shown.right() + 1) * sx) - 1, int((shown.bottom() + 1) * sy) - 1))
+                             .intersected(m_image->rect());
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); y += SAMPLE_STEP) {
+        for (int x = pixels.left(); x <= pixels.right(); x += SAMPLE_STEP) {
+            const QRgb pixel = m_image->pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return BACKGROUND;
+    return QColor(int(red / count + 0.5), int(green / count + 0.5), int(blue / count + 0.5));
 }
 
 void TbxFAZoneView::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -36,6 +37,10 @@ private:
     void DrawGrid(QPainter &painter);
     void DrawSelection(QPainter &painter);
     void DrawZoneFv(QPainter &painter);
+    void DrawValue(QPainter &painter, const QRect &room, const QString &text, const QColor &light,
+                   const QColor &dark) const;
+    // The mean colour of the frame (or the background without one) under area of the view.
+    QColor ColourUnder(const QRect &area) const;
     const int m_rows = 15;
     const int m_columns = 17;
     // The image shown, a shallow copy of the caller's (m_shown), or null: the caller may replace or free its

@@ -8,6 +8,7 @@
 #include "send/TbxRawSendComm.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxFormFit.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
@@ -373,6 +374,7 @@ void TbxRawToolsMainWin::InsertRawRow(int row, const TbxRawFileInst &record)
         auto *item = new QTableWidgetItem(texts[c]);
         if (c != kColPipe && c != kColStart && c != kColEnd && c != kColGop)
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        item->setToolTip(texts[c]); // a narrowed column elides it
         tableWidget->setItem(row, c, item);
     }
     auto *info = new QPushButton(tableWidget);
@@ -389,6 +391,7 @@ void TbxRawToolsMainWin::FillTable()
     }
     if (Jobs().GetCount() <= kMaxFiles)
         tableWidget->setRowCount(kMinRows);
+    TbxFormFit::FitTable(*tableWidget, false);
 }
 
 void TbxRawToolsMainWin::RefreshTable()

@@ -94,8 +94,9 @@ void TbxDISStreamForm::Setup(QWidget *view)
     contents->setGeometry(0, 0, 1300, 1033);
     auto *grid = Named(new QGridLayout(contents), "gridLayout_6");
 
-    // The capture strip.
-    widOprea = Named(new QWidget(contents), "widOprea");
+    // The capture strip, above the scrolled contents: Start and Stop stay in view whatever the
+    // contents scroll to (a focus moving down the page when Start disables itself).
+    widOprea = Named(new QWidget(view), "widOprea");
     widOprea->setFont(Arial());
     widOprea->setFixedHeight(41);
     auto *strip = Named(new QGridLayout(widOprea), "gridLayout_3");
@@ -120,7 +121,7 @@ void TbxDISStreamForm::Setup(QWidget *view)
     cbxType->setFixedWidth(std::max(83, cbxType->sizeHint().width())); // wider where "Transform" needs it
     strip->addWidget(cbxType, 0, 6);
     strip->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 7);
-    grid->addWidget(widOprea, 0, 0);
+    outer->addWidget(widOprea, 0, 0);
 
     // The data strip.
     auto *data = Named(new QWidget(contents), "widget");
@@ -179,7 +180,7 @@ void TbxDISStreamForm::Setup(QWidget *view)
     grid->addWidget(groupBox, 3, 0);
 
     scrollArea->setWidget(contents);
-    outer->addWidget(scrollArea, 0, 0);
+    outer->addWidget(scrollArea, 1, 0);
 }
 
 } // namespace TbxDIS

@@ -1,5 +1,7 @@
 #include "dialogs/Tbx3AStatTable.h"
 
+#include "util/TbxFormFit.h"
+
 #include <QHeaderView>
 #include <QStringList>
 #include <QTableWidget>
@@ -38,12 +40,16 @@ void FillStatTable(QTableWidget *table, int rows, const QStringList &names)
         table->setItem(i, 0, new QTableWidgetItem(names.at(i)));
         table->setItem(i, 1, new QTableWidgetItem(QString()));
     }
+    // Without scroll bars: the table shows every row and column whole.
+    TbxFormFit::FitTable(*table, true);
 }
 
 void SetStatValue(QTableWidget *table, int row, const QString &text)
 {
-    if (QTableWidgetItem *cell = table->item(row, 1))
+    if (QTableWidgetItem *cell = table->item(row, 1)) {
         cell->setText(text);
+        TbxFormFit::FitTable(*table, true);
+    }
 }
 
 } // namespace TUNEBENCH

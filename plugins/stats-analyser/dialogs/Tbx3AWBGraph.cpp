@@ -284,7 +284,10 @@ void Tbx3AWBGraph::DrawAxes(QPainter &painter) const
         painter.drawText(QPoint(l + 3, y + 13), label(i));
     }
     painter.setPen(black);
-    painter.drawText(QPoint(l + 3, b - 3), QStringLiteral("0x0"));
+    // The origin's label below the axis, where no statistics point lies (zero statistics all sit
+    // at the origin).
+    const QString origin = QStringLiteral("0x0");
+    painter.drawText(QPoint(std::max(0, l - metrics.horizontalAdvance(origin) / 2), b + 16), origin);
     painter.drawText(QPoint(r - 10, b + 16), QStringLiteral("R/G"));
     painter.drawText(QPoint(l - 22, t), QStringLiteral("B/G"));
 }

@@ -193,6 +193,28 @@ TEST_F(YuvWindow, MovesAtTheEdgesChangeNothingAndKeepTheSelection)
     EXPECT_TRUE(answers.boxes.isEmpty());
 }
 
+// The columns take the width of what the files put in them, after adding and after moving.
+TEST_F(YuvWindow, EveryCellShowsItsTextWholeAfterAddingAndMoving)
+{
+    window->show();
+    const QString wide = folder.FilePath(QStringLiteral("wide_1920x1080_8bits_400_linear.yuv"));
+    QFile out(wide);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(1920 * 1080, char(0x22)));
+    out.close();
+    AddFiles({wide, Make(QStringLiteral("f"), 2)});
+    ASSERT_EQ(Cell(0, 4), QStringLiteral("1920x1080"));
+    const auto fits = [this](const char *when) {
+        const QAbstractItemView &view = *table;
+        for (int column = 1; column < table->columnCount(); ++column)
+            EXPECT_GE(table->columnWidth(column), view.sizeHintForColumn(column)) << when << ", column " << column;
+    };
+    fits("added");
+    table->selectRow(1);
+    Button("btnMoveUp")->click();
+    fits("moved");
+}
+
 TEST_F(YuvWindow, ApplyToAllAsksOnceAndDropsAFileWithoutAWholeFrame)
 {
     const QString first = Make(QStringLiteral("raw1"), 2, false);

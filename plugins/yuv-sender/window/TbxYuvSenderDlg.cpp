@@ -6,6 +6,7 @@
 #include "transfer/TbxYuvSendComm.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxFormFit.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
@@ -201,6 +202,7 @@ void TbxYuvSenderDlg::FillTable()
     }
     if (list.Count() <= kMaxFiles)
         table->setRowCount(kMinRows);
+    TbxFormFit::FitTable(*table, false);
 }
 
 void TbxYuvSenderDlg::AddTableRow(int row, const TbxYuvFile &file)
@@ -226,6 +228,7 @@ void TbxYuvSenderDlg::AddTableRow(int row, const TbxYuvFile &file)
         auto *item = new QTableWidgetItem(texts[c]);
         if (c != kColPipe && c != kColChn && c < kColStart)
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        item->setToolTip(texts[c]); // a narrowed column elides it
         table->setItem(row, c, item);
     }
 }
