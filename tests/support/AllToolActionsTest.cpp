@@ -1,8 +1,11 @@
 // Every tool's actions pressed as a new user presses them, with the settings the tool starts with,
 // on the emulated board: each button of each page, also after each choice of a mode (every item
 // of a combo box, every radio button, every check box flipped) beside it. No action refuses a
-// value that the tool itself put in a field, and after each the tool window (and every dialog it
-// opens) still fits the screen below a title bar. Dialogs of the program are accepted as they open, file dialogs
+// value that the tool itself put in a field, and after each, once the board and the calculations
+// are idle, the tool window (and every dialog it opens) still fits the screen below a title bar
+// and passes the window walk on what it then shows (results shown, tables filled, captures
+// taken): no text cut or hidden, no table row or column out of reach, no painted label outside
+// its frame, into another or without contrast to what it is drawn over. Dialogs of the program are accepted as they open, file dialogs
 // that ask for a folder or a file to write get one of the test's, those that ask for a frame or a
 // picture get one made at the board's frame size, the others are cancelled, and message boxes are
 // answered OK (else No, else Cancel).
@@ -15,6 +18,7 @@
 #include "TemplateTable.h"
 #include "TestWait.h"
 #include "ToolScreens.h"
+#include "WindowWalk.h"
 #include "WorkFolder.h"
 #include "comm/Communicator.h"
 #include "util/PathManager.h"
@@ -44,6 +48,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -51,6 +56,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -60,6 +66,8 @@ namespace {
 // long the board must have had nothing to do for an action that leaves its button disabled.
 constexpr int ACTION_MS = 5000;
 constexpr int IDLE_MS = 300;
+// How long the calculations a tool left running may take to end after its window went.
+constexpr int POOL_MS = 120000;
 // The offscreen platform draws no frame: the windows keep clear of a window manager's title bar,
 // so that a window that grows by less than the bar is seen leaving the screen.
 constexpr int TITLE_BAR = 24;
@@ -167,25 +175,38 @@ public:
         m_window = &window;
         m_tool = tool;
         m_varied.clear();
+        m_before.clear();
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other->isVisible())
+                m_before.insert(other);
+        }
+        m_check = std::make_unique<WindowWalk>(window, tool, &m_reported);
+        m_check->SetScreen(m_screen);
+        m_check->SetPopups(false); // the walk of the opened windows measures them
         ExpectFits(window, tool + QStringLiteral(" as placed"));
         WalkPages(window, QString());
         m_action = tool + QStringLiteral(" after its walk");
         const size_t shown = m_boxes.size();
         Settle();
         ExpectNoRefusal(shown, m_action);
+        if (!window.isHidden())
+            m_check->Check(QStringLiteral(" after its walk"));
+        m_check.reset();
     }
 
 private:
-    // Until done() holds or the board has had nothing to do for a while, within the time of an action.
+    // Until done() holds and no calculation runs on the pool, or the board and the pool have had
+    // nothing to do for a while, within the time of an action.
     static void Settle(const std::function<bool()> &done = []() { return false; })
     {
         Communicator *comm = Communicator::GetInstance();
+        QThreadPool *pool = QThreadPool::globalInstance();
         QElapsedTimer idle;
         WaitUntil(
             [&]() {
-                if (done())
+                if (done() && pool->activeThreadCount() == 0)
                     return true;
-                if (!comm->IsReadFinished())
+                if (!comm->IsReadFinished() || pool->activeThreadCount() > 0)
                     idle.invalidate();
                 else if (!idle.isValid())
                     idle.start();
@@ -325,6 +346,37 @@ private:
         Settle([&]() { return pressed.isNull() || pressed->isEnabled(); });
         ExpectNoRefusal(shown, what);
         ExpectFits(*m_window, what);
+        // The walk's faults name the tool first.
+        const QString action = what.mid(m_tool.size());
+        if (!m_window->isHidden())
+            m_check->Check(action);
+        CheckOtherWindows(action);
+    }
+
+    // The windows an action opened beside the tool's (a statistics window, a chart) as they show.
+    void CheckOtherWindows(const QString &what)
+    {
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other == m_window || other->isHidden() || m_before.count(other) ||
+                (other->windowType() != Qt::Window && other->windowType() != Qt::Dialog))
+                continue;
+            // The tool places it on the screen Qt knows: only its size is the tool's here.
+            const QString where = what + QStringLiteral(" > ") + other->windowTitle();
+            CheckOpened(*other, m_tool, where);
+        }
+    }
+
+    // A window the tool opened: its size fits the screen, and the window walk passes on what it shows.
+    void CheckOpened(QWidget &window, const QString &name, const QString &where)
+    {
+        const QSize size = window.frameGeometry().size();
+        EXPECT_TRUE(size.width() <= m_screen.width() && size.height() <= m_screen.height())
+            << (name + where).toStdString() << ": " << size.width() << " x " << size.height() << " on a screen of "
+            << m_screen.width() << " x " << m_screen.height();
+        WindowWalk check(window, name, &m_reported);
+        check.SetScreen(m_screen);
+        check.SetPopups(false);
+        check.Check(where);
     }
 
     // Every row a list or table of the window lets the user tick (a checkable item, or a check box
@@ -337,9 +389,11 @@ private:
                 continue;
             for (int row = 0; row < model->rowCount(); ++row) {
                 for (int column = 0; column < model->columnCount(); ++column) {
+                    // A cell shows a box to tick only once it holds a check state.
                     const QModelIndex index = model->index(row, column);
-                    if ((model->flags(index) & Qt::ItemIsUserCheckable) &&
-                        model->data(index, Qt::CheckStateRole).toInt() != Qt::Checked)
+                    const QVariant state = model->data(index, Qt::CheckStateRole);
+                    if ((model->flags(index) & Qt::ItemIsUserCheckable) && state.isValid() &&
+                        state.toInt() != Qt::Checked)
                         model->setData(index, Qt::Checked, Qt::CheckStateRole);
                 }
             }
@@ -440,10 +494,7 @@ private:
         const QString what = m_action + QStringLiteral(" > ") + dialog.windowTitle();
         QTimer::singleShot(0, &dialog, [this, open, what]() {
             // Qt centres a dialog over its parent on the screen it knows: only its size is the dialog's.
-            const QSize size = open->frameGeometry().size();
-            EXPECT_TRUE(size.width() <= m_screen.width() && size.height() <= m_screen.height())
-                << what.toStdString() << ": " << size.width() << " x " << size.height() << " on a screen of "
-                << m_screen.width() << " x " << m_screen.height();
+            CheckOpened(*open, what, QString());
             if (QAbstractButton *ok = AcceptButton(*open)) {
                 const size_t shown = m_boxes.size();
                 ok->click();
@@ -484,6 +535,10 @@ private:
     std::set<QObject *> m_strayFound;
     QTimer m_stray;
     TbxDialogSeam::ScopedResponder m_answers;
+    std::unique_ptr<WindowWalk> m_check;
+    std::set<std::string> m_reported;
+    // The windows shown before the tool's walk began (the main window's stand-in).
+    std::set<QWidget *> m_before;
 };
 
 class AllToolActions : public testing::TestWithParam<ToolScreen>
@@ -531,6 +586,9 @@ TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
         QApplication::processEvents();
         walk.Walk(*window, tool);
         component->Release();
+        // A calculation the walk left running ends before its library may go.
+        EXPECT_TRUE(WaitUntil([]() { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, POOL_MS))
+            << tool.toStdString();
     }
     manager.UnloadComponents();
     link.Close();

@@ -14,6 +14,7 @@
 #include "TableFile.h"
 #include "TestWait.h"
 #include "TextFit.h"
+#include "WindowWalk.h"
 #include "ToolScreens.h"
 #include "WorkFolder.h"
 #include "util/TbxDialogSeam.h"
@@ -68,231 +69,6 @@ const Opener kOpeners[] = {
     {"Tbx Stitching Tool", "", "btnLoadLeftImage", "frame.raw"},
 };
 
-// Faults known and accepted, as "tool: widget class name: object name"; stays empty.
-const std::set<std::string> kKnownExceptions = {};
-
-QString Describe(const QWidget *widget)
-{
-    QStringList chain;
-    for (const QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget())
-        chain.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
-    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + chain.join(QLatin1Char('/'));
-}
-
-QTabWidget *TabsOf(const QStackedWidget &stack)
-{
-    return qobject_cast<QTabWidget *>(stack.parentWidget());
-}
-
-QStackedWidget *NearestStack(const QWidget *widget)
-{
-    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
-        if (auto *stack = qobject_cast<QStackedWidget *>(w))
-            return stack;
-    }
-    return nullptr;
-}
-
-void SetCurrent(QStackedWidget &stack, int index)
-{
-    if (QTabWidget *tabs = TabsOf(stack))
-        tabs->setCurrentIndex(index);
-    else
-        stack.setCurrentIndex(index);
-    QApplication::processEvents();
-}
-
-QString PageName(const QStackedWidget &stack, int index)
-{
-    if (const QTabWidget *tabs = TabsOf(stack))
-        return tabs->tabText(index);
-    const QWidget *page = stack.widget(index);
-    return page->objectName().isEmpty() ? QString::number(index) : page->objectName();
-}
-
-// Parts of composite widgets that their owner lays out and clips itself; the widgets a view shows
-// in its cells (in its viewport) are its user's own.
-bool InsideComposite(const QWidget *widget)
-{
-    const QWidget *inner = widget;
-    for (const QWidget *w = widget->parentWidget(); w; inner = w, w = w->parentWidget()) {
-        const auto *view = qobject_cast<const QAbstractItemView *>(w);
-        if (view && inner == view->viewport() && inner != widget)
-            continue;
-        if (view || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
-            qobject_cast<const QTabBar *>(w))
-            return true;
-    }
-    return false;
-}
-
-// The contents of a scroll area may be larger than the area that shows them.
-bool Scrolled(const QWidget *widget)
-{
-    const QWidget *parent = widget->parentWidget();
-    return parent && qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) &&
-           static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent;
-}
-
-bool InLayout(const QLayout *layout, const QWidget *widget)
-{
-    if (!layout)
-        return false;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (item->widget() == widget || InLayout(item->layout(), widget))
-            return true;
-    }
-    return false;
-}
-
-// A scroll bar of a scroll area around the stack lies over the stack's part that is scrolled.
-bool ScrollBarOver(const QWidget &widget, const QWidget &stack)
-{
-    for (const QWidget *w = widget.parentWidget(); w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<const QAbstractScrollArea *>(w))
-            return area->isAncestorOf(&stack) && !area->viewport()->isAncestorOf(&widget);
-    }
-    return false;
-}
-
-class WindowWalk
-{
-public:
-    WindowWalk(QWidget &window, const QString &tool)
-        : m_window(window), m_tool(tool)
-    {
-    }
-
-    // Every page reached by choosing each tab or stacked page in turn, nested ones depth first.
-    void Walk()
-    {
-        Check(QString());
-        for (QStackedWidget *stack : Stacks()) {
-            if (!NearestStack(stack))
-                WalkStack(*stack, QString());
-        }
-    }
-
-private:
-    void WalkStack(QStackedWidget &stack, const QString &where)
-    {
-        const int kept = stack.currentIndex();
-        for (int i = 0; i < stack.count(); ++i) {
-            SetCurrent(stack, i);
-            const QString here = where + QStringLiteral(" > ") + PageName(stack, i);
-            Check(here);
-            for (QStackedWidget *inner : stack.widget(i)->findChildren<QStackedWidget *>()) {
-                if (inner->isVisible() && NearestStack(inner) == &stack)
-                    WalkStack(*inner, here);
-            }
-        }
-        SetCurrent(stack, kept);
-    }
-
-    QList<QStackedWidget *> Stacks() const
-    {
-        QList<QStackedWidget *> visible;
-        for (QStackedWidget *stack : m_window.findChildren<QStackedWidget *>()) {
-            if (stack->isVisible())
-                visible.append(stack);
-        }
-        return visible;
-    }
-
-    void Fault(const QWidget *widget, const QString &where, const QString &what)
-    {
-        const std::string key = (m_tool + QStringLiteral(": ") + QString::fromLatin1(widget->metaObject()->className()) +
-                                 QStringLiteral(": ") + widget->objectName())
-                                    .toStdString();
-        if (kKnownExceptions.count(key))
-            return;
-        const std::string line =
-            (where + QStringLiteral(": ") + Describe(widget) + QStringLiteral(": ") + what).toStdString();
-        if (m_reported.insert(Describe(widget).toStdString() + what.toStdString()).second)
-            ADD_FAILURE() << m_tool.toStdString() << line;
-    }
-
-    void Check(const QString &where)
-    {
-        QApplication::processEvents();
-        const QList<QStackedWidget *> stacks = Stacks();
-        for (QStackedWidget *stack : stacks) {
-            if (stack->currentWidget() && !stack->currentWidget()->isVisible())
-                Fault(stack->currentWidget(), where, QStringLiteral("the current page does not show"));
-            for (int i = 0; i < stack->count(); ++i) {
-                QWidget *page = stack->widget(i);
-                if (page != stack->currentWidget() && page->isVisible())
-                    Fault(page, where, QStringLiteral("shows while another page is current"));
-            }
-        }
-        for (QWidget *widget : m_window.findChildren<QWidget *>()) {
-            if (!widget->isVisible() || widget->isWindow() || InsideComposite(widget))
-                continue;
-            const QWidget *parent = widget->parentWidget();
-            if (!Scrolled(widget) && !parent->rect().contains(widget->geometry()))
-                Fault(widget, where,
-                      QStringLiteral("lies outside its parent (%1,%2 %3x%4 in %5x%6)")
-                          .arg(widget->x())
-                          .arg(widget->y())
-                          .arg(widget->width())
-                          .arg(widget->height())
-                          .arg(parent->width())
-                          .arg(parent->height()));
-            CheckStandsOnNoPage(*widget, stacks, where);
-            CheckLaidOutApart(*widget, where);
-            CheckText(*widget, where);
-        }
-    }
-
-    // A widget outside a stack that covers the stack's current page stands on that page.
-    void CheckStandsOnNoPage(const QWidget &widget, const QList<QStackedWidget *> &stacks, const QString &where)
-    {
-        const QRect area(widget.mapTo(&m_window, QPoint(0, 0)), widget.size());
-        for (const QStackedWidget *stack : stacks) {
-            if (&widget == stack || stack->isAncestorOf(&widget) || widget.isAncestorOf(stack))
-                continue;
-            const QTabWidget *tabs = TabsOf(*stack);
-            if (tabs && tabs->isAncestorOf(&widget))
-                continue;
-            if (ScrollBarOver(widget, *stack))
-                continue;
-            const QRect page(stack->mapTo(&m_window, QPoint(0, 0)), stack->size());
-            if (area.intersects(page))
-                Fault(&widget, where, QStringLiteral("stands on the page of ") + Describe(stack));
-        }
-    }
-
-    // Two widgets of one layout never cover each other (a layout squeezed below its minimum does that).
-    void CheckLaidOutApart(const QWidget &widget, const QString &where)
-    {
-        const QWidget *parent = widget.parentWidget();
-        if (!InLayout(parent->layout(), &widget))
-            return;
-        for (const QObject *object : parent->children()) {
-            const auto *other = qobject_cast<const QWidget *>(object);
-            if (!other || other == &widget || !other->isVisible() || other->isWindow() ||
-                !InLayout(parent->layout(), other))
-                continue;
-            if (widget.geometry().intersects(other->geometry()))
-                Fault(&widget, where, QStringLiteral("covers ") + Describe(other));
-        }
-    }
-
-    void CheckText(QWidget &widget, const QString &where)
-    {
-        QStringList faults = TextFit::Faults(widget) + TextFit::PlotFaults(widget);
-        if (auto *combo = qobject_cast<QComboBox *>(&widget))
-            faults << TextFit::PopupFaults(*combo);
-        for (const QString &fault : faults)
-            Fault(&widget, where, fault);
-    }
-
-    QWidget &m_window;
-    QString m_tool;
-    std::set<std::string> m_reported;
-};
-
 // A top-level window's frame centred over over within a pixel on each axis, unless the window is
 // as large as the screen on that axis.
 void ExpectCentred(const QWidget &window, const QWidget &over, const QRect &screen, const QString &what)
@@ -323,7 +99,7 @@ void ExpectControlsInView(QWidget &window, const QString &what)
         return;
     const QRect view(whole->viewport()->mapTo(&window, QPoint(0, 0)), whole->viewport()->size());
     for (QWidget *widget : window.findChildren<QWidget *>()) {
-        if (!widget->isVisible() || InsideComposite(widget) ||
+        if (!widget->isVisible() || WindowWalk::InsideComposite(widget) ||
             (!qobject_cast<QAbstractButton *>(widget) && !qobject_cast<QLabel *>(widget)))
             continue;
         const QAbstractScrollArea *area = nullptr;
@@ -332,7 +108,7 @@ void ExpectControlsInView(QWidget &window, const QString &what)
         if (area != whole)
             continue;
         const QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-        EXPECT_TRUE(view.contains(shown)) << what.toStdString() << ": " << Describe(widget).toStdString()
+        EXPECT_TRUE(view.contains(shown)) << what.toStdString() << ": " << WindowWalk::Describe(widget).toStdString()
                                           << " lies out of view in a window of " << window.width() << " x "
                                           << window.height();
     }
@@ -366,7 +142,9 @@ void CheckDialog(QDialog &dialog, const QWidget &tool, const QRect &screen, cons
     const QWidget *parent = dialog.parentWidget();
     EXPECT_TRUE(parent && parent->window() == &tool && !dialog.testAttribute(Qt::WA_Moved))
         << what.toStdString() << ": does not open over its tool window";
-    WindowWalk(dialog, what).Walk();
+    WindowWalk walk(dialog, what);
+    walk.SetScreen(screen);
+    walk.Walk();
 }
 
 // Opens each dialog of the tool that kOpeners names, checks it while it shows and rejects it.
@@ -476,7 +254,9 @@ TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoTe
         ExpectCentred(*window, shell, screen, tool);
         ExpectControlsInView(*window, tool);
         ExpectOwnTitle(*window, tool);
-        WindowWalk(*window, tool).Walk();
+        WindowWalk walk(*window, tool);
+        walk.SetScreen(screen);
+        walk.Walk();
         WalkDialogs(*window, tool, screen, dir);
         component->Release();
     }

@@ -4,6 +4,7 @@
 #include "TextPaintRecorder.h"
 
 #include "widgets/TbxChart.h"
+#include "widgets/TbxTextContrast.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,6 +17,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -34,6 +39,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -460,6 +466,206 @@ QStringList TextFit::FormFaults(QWidget &form)
             continue;
         for (const QString &fault : Faults(*widget) + PlotFaults(*widget))
             faults << widget->objectName() + QStringLiteral(": ") + fault;
+    }
+    return faults;
+}
+
+namespace {
+
+bool NearColour(QRgb a, const QColor &b)
+{
+    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue()) < 48;
+}
+
+// The colour a text is drawn over: the commonest colour of its box in the picture that is not near
+// the text's own (its glyphs, antialiased).
+QColor BackgroundOf(const QImage &picture, const QRect &box, const QColor &ink)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = box.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!NearColour(row[x], ink))
+                ++counts[row[x] | 0xff000000u];
+        }
+    }
+    QRgb common = 0;
+    int most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    return most > 0 ? QColor::fromRgb(common) : QColor();
+}
+
+bool PaintsItself(const QWidget &widget)
+{
+    const char *name = widget.metaObject()->className();
+    return name[0] != 'Q' || qstrncmp(name, "Qwt", 3) == 0;
+}
+
+// The text items one drawText gave (an item a script or a font fallback), joined back into one.
+QList<TextPaintRecorder::Text> JoinedTexts(const QList<TextPaintRecorder::Text> &items)
+{
+    QList<TextPaintRecorder::Text> texts;
+    for (const TextPaintRecorder::Text &item : items) {
+        if (item.text.trimmed().isEmpty())
+            continue;
+        if (!texts.isEmpty()) {
+            TextPaintRecorder::Text &last = texts.last();
+            if (std::abs(last.drawn.bottom() - item.drawn.bottom()) < 0.5 &&
+                std::abs(last.drawn.right() - item.drawn.left()) < 0.5 && last.colour == item.colour) {
+                last.text += item.text;
+                last.drawn |= item.drawn;
+                last.shown |= item.shown;
+                last.ink |= item.ink;
+                last.clip |= item.clip;
+                continue;
+            }
+        }
+        texts.append(item);
+    }
+    return texts;
+}
+
+void ApartFaults(QStringList &faults, const QList<TextPaintRecorder::Text> &texts)
+{
+    for (int i = 0; i < texts.size(); ++i) {
+        for (int j = i + 1; j < texts.size(); ++j) {
+            if (texts[i].ink == texts[j].ink)
+                continue; // the same text drawn twice (a shadow, a redraw)
+            if (texts[i].ink.adjusted(-0.5, -0.5, 0.5, 0.5).intersects(texts[j].ink))
+                faults << QStringLiteral("paints \"%1\" and \"%2\" into each other").arg(texts[i].text, texts[j].text);
+        }
+    }
+}
+
+// Scale labels read as numbers: two alike on one axis (a scale rounded to too few digits).
+void RepeatFaults(QStringList &faults, const QWidget &widget, const QList<TextPaintRecorder::Text> &texts)
+{
+    if (!widget.inherits("QwtScaleWidget") && !widget.inherits("TbxChart"))
+        return;
+    for (int i = 0; i < texts.size(); ++i) {
+        bool number = false;
+        QString(texts[i].text).remove(QLatin1Char(',')).toDouble(&number);
+        if (!number)
+            continue;
+        for (int j = i + 1; j < texts.size(); ++j) {
+            const bool row = std::abs(texts[i].drawn.center().y() - texts[j].drawn.center().y()) < 1;
+            const bool column = std::abs(texts[i].drawn.center().x() - texts[j].drawn.center().x()) < 1 ||
+                                std::abs(texts[i].drawn.right() - texts[j].drawn.right()) < 1;
+            if (texts[i].text == texts[j].text && (row || column)) {
+                faults << QStringLiteral("labels its scale \"%1\" twice").arg(texts[i].text);
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList TextFit::PaintFaults(QWidget &widget)
+{
+    QStringList faults;
+    if (!PaintsItself(widget) || widget.size().isEmpty())
+        return faults;
+    TextPaintRecorder recorder(widget.size(), widget);
+    widget.render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QList<TextPaintRecorder::Text> texts = JoinedTexts(recorder.Texts());
+    if (texts.isEmpty())
+        return faults;
+    const QRectF bounds(QPointF(0, 0), QSizeF(widget.size()));
+    // The ink's rectangle is rounded outward to the pixel.
+    const qreal slack = 1.0;
+    for (const TextPaintRecorder::Text &text : texts) {
+        if (!bounds.adjusted(-slack, -slack, slack, slack).contains(text.ink))
+            faults << QStringLiteral("paints \"%1\" past its edge (at %2, %3 in %4 x %5)")
+                          .arg(text.text)
+                          .arg(text.ink.x(), 0, 'f', 0)
+                          .arg(text.ink.y(), 0, 'f', 0)
+                          .arg(widget.width())
+                          .arg(widget.height());
+        else if (!text.clip.adjusted(-slack, -slack, slack, slack).contains(text.ink))
+            faults << QStringLiteral("cuts the painted \"%1\" at its clip (ink %2,%3 %4 x %5, clip %6,%7 %8 x %9)")
+                          .arg(text.text)
+                          .arg(text.ink.x(), 0, 'f', 1)
+                          .arg(text.ink.y(), 0, 'f', 1)
+                          .arg(text.ink.width(), 0, 'f', 1)
+                          .arg(text.ink.height(), 0, 'f', 1)
+                          .arg(text.clip.x(), 0, 'f', 1)
+                          .arg(text.clip.y(), 0, 'f', 1)
+                          .arg(text.clip.width(), 0, 'f', 1)
+                          .arg(text.clip.height(), 0, 'f', 1);
+        for (const QRectF &mark : recorder.Marks()) {
+            if (mark.intersects(text.ink)) {
+                faults << QStringLiteral("paints \"%1\" over a mark at %2, %3")
+                              .arg(text.text)
+                              .arg(mark.x(), 0, 'f', 0)
+                              .arg(mark.y(), 0, 'f', 0);
+                break;
+            }
+        }
+    }
+    ApartFaults(faults, texts);
+    RepeatFaults(faults, widget, texts);
+    const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const TextPaintRecorder::Text &text : texts) {
+        if (text.colour.alpha() < 255)
+            continue;
+        const QColor under = BackgroundOf(picture, text.ink.toAlignedRect(), text.colour);
+        if (under.isValid() && TbxTextContrast::Ratio(text.colour, under) < TbxTextContrast::MIN_RATIO)
+            faults << QStringLiteral("paints \"%1\" in %2 over %3 (contrast %4:1)")
+                          .arg(text.text, text.colour.name(), under.name())
+                          .arg(TbxTextContrast::Ratio(text.colour, under), 0, 'f', 2);
+    }
+    return faults;
+}
+
+QStringList TextFit::ViewFaults(const QWidget &widget)
+{
+    QStringList faults;
+    const auto *view = qobject_cast<const QAbstractItemView *>(&widget);
+    if (!view || !view->model() || !(qobject_cast<const QTableView *>(view) || qobject_cast<const QListView *>(view) ||
+                                     qobject_cast<const QTreeView *>(view)))
+        return faults;
+    const QAbstractItemModel *model = view->model();
+    const QRect port = view->viewport()->rect();
+    const bool scrollsDown = view->verticalScrollBar()->maximum() > 0 &&
+                             view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const bool scrollsAcross = view->horizontalScrollBar()->maximum() > 0 &&
+                               view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int rows = std::min(model->rowCount(view->rootIndex()), kMaxCells);
+    const int columns = std::min(model->columnCount(view->rootIndex()), 64);
+    for (int row = 0; row < rows && !scrollsDown; ++row) {
+        const QRect cell = view->visualRect(model->index(row, 0, view->rootIndex()));
+        if (cell.isEmpty())
+            continue;
+        if (cell.bottom() > port.bottom()) {
+            faults << (cell.top() > port.bottom()
+                           ? QStringLiteral("hides row %1 below its view (%2 px high)").arg(row + 1).arg(port.height())
+                           : QStringLiteral("cuts row %1 (%2 of its %3 px show)")
+                                 .arg(row + 1)
+                                 .arg(port.bottom() - cell.top() + 1)
+                                 .arg(cell.height()));
+            break;
+        }
+    }
+    for (int column = 0; column < columns && !scrollsAcross && rows > 0; ++column) {
+        const QRect cell = view->visualRect(model->index(0, column, view->rootIndex()));
+        if (cell.isEmpty())
+            continue;
+        if (cell.right() > port.right()) {
+            faults << (cell.left() > port.right()
+                           ? QStringLiteral("hides column %1 right of its view (%2 px wide)").arg(column + 1).arg(port.width())
+                           : QStringLiteral("cuts column %1 (%2 of its %3 px show)")
+                                 .arg(column + 1)
+                                 .arg(port.right() - cell.left() + 1)
+                                 .arg(cell.width()));
+            break;
+        }
     }
     return faults;
 }

@@ -1,6 +1,8 @@
 #include "TextPaintRecorder.h"
 
+#include <QFontMetricsF>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QTextItem>
 
@@ -21,15 +23,21 @@ public:
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
     void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath &path) override { Mark(path.boundingRect()); }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
+    {
+        Mark(QPolygonF(QVector<QPointF>(points, points + count)).boundingRect());
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode) override
+    {
+        Mark(QPolygonF(QPolygon(QVector<QPoint>(points, points + count))).boundingRect());
+    }
     void drawRects(const QRectF *, int) override {}
     void drawRects(const QRect *, int) override {}
     void drawLines(const QLineF *, int) override {}
     void drawLines(const QLine *, int) override {}
-    void drawEllipse(const QRectF &) override {}
-    void drawEllipse(const QRect &) override {}
+    void drawEllipse(const QRectF &rect) override { Mark(rect); }
+    void drawEllipse(const QRect &rect) override { Mark(QRectF(rect)); }
     void drawPoints(const QPointF *, int) override {}
     void drawPoints(const QPoint *, int) override {}
 
@@ -41,12 +49,28 @@ public:
         visible = visible.intersected(logical);
         const QTransform &toDevice = p->deviceTransform();
         const QRectF device(QPointF(0, 0), QSizeF(m_size));
-        texts.append({item.text(), toDevice.mapRect(logical), toDevice.mapRect(visible).intersected(device)});
+        const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text()).translated(at);
+        const QRectF clip = p->hasClipping() ? toDevice.mapRect(p->clipBoundingRect()).intersected(device) : device;
+        texts.append({item.text(), toDevice.mapRect(logical), toDevice.mapRect(visible).intersected(device),
+                      toDevice.mapRect(ink), p->pen().color(), clip});
     }
 
     QList<Text> texts;
+    QList<QRectF> marks;
 
 private:
+    // A small shape the painter fills or outlines, in device pixels.
+    void Mark(const QRectF &bounds)
+    {
+        const QPainter *p = painter();
+        if (p->pen().style() == Qt::NoPen && p->brush().style() == Qt::NoBrush)
+            return;
+        const qreal pen = p->pen().style() == Qt::NoPen ? 0 : p->pen().widthF() / 2;
+        const QRectF device = p->deviceTransform().mapRect(bounds.adjusted(-pen, -pen, pen, pen));
+        if (device.width() <= MARK_SIZE && device.height() <= MARK_SIZE && !device.isEmpty())
+            marks.append(device);
+    }
+
     QSize m_size;
 };
 
@@ -65,6 +89,11 @@ QPaintEngine *TextPaintRecorder::paintEngine() const
 const QList<TextPaintRecorder::Text> &TextPaintRecorder::Texts() const
 {
     return m_engine->texts;
+}
+
+const QList<QRectF> &TextPaintRecorder::Marks() const
+{
+    return m_engine->marks;
 }
 
 QString TextPaintRecorder::Joined() const

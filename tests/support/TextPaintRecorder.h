@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPaintDevice>
 #include <QRectF>
@@ -11,8 +12,10 @@
 class QPaintEngine;
 
 // A paint device that draws nothing and records where a painting puts its texts: each text
-// item's rectangle and the part of it that the painter's clip lets show, in device pixels. A
-// style draws on it at the resolution of the widget it draws for.
+// item's rectangle, the rectangle of its ink, the part of it that the painter's clip lets show
+// and its pen's colour, in device pixels; and where it draws small marks (polygons, ellipses and
+// paths of a few pixels, such as a plot's markers). A style draws on it at the resolution of the
+// widget it draws for.
 class TextPaintRecorder : public QPaintDevice
 {
 public:
@@ -20,13 +23,20 @@ public:
         QString text;
         QRectF drawn;
         QRectF shown;
+        QRectF ink;
+        QColor colour;
+        // What the painter's clip (or the device) lets show.
+        QRectF clip;
     };
+    // The largest mark, on each axis.
+    static constexpr qreal MARK_SIZE = 16;
 
     TextPaintRecorder(const QSize &size, const QPaintDevice &resolutionOf);
     ~TextPaintRecorder() override;
 
     QPaintEngine *paintEngine() const override;
     const QList<Text> &Texts() const;
+    const QList<QRectF> &Marks() const;
 
     // The texts drawn one after another, as read.
     QString Joined() const;
