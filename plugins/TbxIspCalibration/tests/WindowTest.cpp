@@ -110,7 +110,10 @@ TEST(CalibMainWin, FormAndStartUpWithoutCalibrationRows)
     auto window = std::make_unique<TbxIspCalibrationMainWin>();
     EXPECT_EQ(window->objectName(), QStringLiteral("TbxIspCalibrationMainWin"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tbx ISP Calibration Tools  [disconnect]"));
-    EXPECT_EQ(window->size(), QSize(1146, 646));
+    // The form's size, grown to show its largest page and its texts whole.
+    EXPECT_GE(window->width(), 1146);
+    EXPECT_GE(window->height(), 646);
+    EXPECT_EQ(window->size(), window->size().expandedTo(window->sizeHint()));
     EXPECT_EQ(StatusOf(window.get()), QStringLiteral("Initializing"));
     ASSERT_TRUE(WaitUntil([&] { return StatusOf(window.get()) == QStringLiteral("Ready."); }));
     EXPECT_TRUE(Child<QProgressBar>(window.get(), "progressBar")->isHidden());
@@ -126,11 +129,9 @@ TEST(CalibMainWin, FormAndStartUpWithoutCalibrationRows)
     const int widths[] = {14, 87, 44, 27, 48, 40, 28};
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(table->horizontalHeaderItem(column)->text(), headers.at(column));
-        // The check box column is as wide as the style's check box needs, 14 at least.
-        if (column == 0)
-            EXPECT_GE(table->columnWidth(column), widths[column]);
-        else
-            EXPECT_EQ(table->columnWidth(column), widths[column]);
+        // The form's widths, wider where the header's text needs it (the check box column as wide as
+        // the style's check box needs).
+        EXPECT_GE(table->columnWidth(column), widths[column]);
         EXPECT_EQ(table->horizontalHeader()->sectionResizeMode(column), QHeaderView::Fixed);
     }
     EXPECT_TRUE(table->verticalHeader()->isHidden());

@@ -23,7 +23,7 @@ const QColor LARGEST_DARK(0, 58, 71);
 constexpr int VALUE_INSET = 2;
 // Every how many pixels of the frame its mean colour under a value is sampled.
 constexpr int SAMPLE_STEP = 2;
-// The mean colour under a value only estimates what its digits cover: a margin over the least.
+// The frame's mean colour under a value only estimates what its digits cover: a margin over the least.
 constexpr double VALUE_CONTRAST = TbxTextContrast::MIN_RATIO + 0.6;
 
 TbxFAZoneBlock &Zones() { return *TbxFAManager::GetInstance()->GetZoneBlock(); }
@@ -145,7 +145,9 @@ void TbxFAZoneView::DrawValue(QPainter &painter, const QRect &room, const QStrin
                               const QColor &dark) const
 {
     const QRect drawn = painter.boundingRect(room, Qt::AlignRight, text).intersected(room);
-    painter.setPen(TbxTextContrast::Over(ColourUnder(drawn), {light, dark}, VALUE_CONTRAST));
+    const bool estimated = m_image && !m_image->isNull();
+    painter.setPen(TbxTextContrast::Over(ColourUnder(drawn), {light, dark},
+                                         estimated ? VALUE_CONTRAST : TbxTextContrast::MIN_RATIO));
     painter.drawText(room, Qt::AlignRight, text);
 }
 

@@ -629,11 +629,15 @@ void TbxRawToolsMainWin::OnClickInfoButton()
     auto *button = qobject_cast<QPushButton *>(sender());
     if (!button)
         return;
-    const QModelIndex cell = tableWidget->indexAt(button->pos());
-    TbxRawFileInst *record = Jobs().GetRawInst(cell.row());
-    if (cell.column() != kColInfo || !record)
+    // The row whose Info cell holds the button (a cell scrolled out of view keeps no position).
+    int row = -1;
+    for (int r = 0; r < tableWidget->rowCount() && row < 0; ++r) {
+        if (tableWidget->cellWidget(r, kColInfo) == button)
+            row = r;
+    }
+    TbxRawFileInst *record = row >= 0 ? Jobs().GetRawInst(row) : nullptr;
+    if (!record)
         return;
-    const int row = cell.row();
     TbxRawISPInfoDlg dialog(this);
     dialog.SetRawInfo(*record);
     openInfoDialog = &dialog;

@@ -115,11 +115,11 @@ void Tbx3AHistogram::Refresh()
         m_bars[size_t(i)]->value = float(v);
         largest = std::max(largest, v);
     }
-    // A whole number of counts a scale interval, so that the whole-number labels tell each apart
-    // (a top of 1 labelled "1, 1, 0, 0, 0" on zero statistics).
-    const quint64 divisions = quint64(std::max(m_params.yDivs, 1));
-    const quint64 perDivision = std::max<quint64>(1, (quint64(largest) + divisions - 1) / divisions);
-    m_params.yMax = float(perDivision * divisions);
+    m_params.yMax = largest > 0 ? float(largest) : 1.0f;
+    // Whole-number labels tell the scale's marks apart while a mark is at least one count; below,
+    // (zero statistics span 0 to 1) they read "1, 1, 0, 0, 0": two decimals then.
+    const bool fine = m_params.yMax < float(std::max(m_params.yDivs, 1));
+    SetSignFormat(QStringLiteral("%.0f"), fine ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
     repaint();
 }
 

@@ -3,6 +3,7 @@
 #include "StatsTestSupport.h"
 
 #include "DialogAnswers.h"
+#include "TextFit.h"
 
 #include "dialogs/Tbx3AHistogram.h"
 #include "dialogs/Tbx3AStatDlgAE.h"
@@ -234,6 +235,11 @@ TEST_F(StatsAeDialog, BarsEqualTheNumpyHistogramsAndAnEmptyOneSpansZeroToOne)
     }
     EXPECT_EQ(dialog->Histograms()[1]->YMax(), float(largest));
     EXPECT_EQ(dialog->Histograms()[0]->YMax(), 1.0f) << "all bins 0";
+    // Its scale's marks from 0 to 1 read apart (whole numbers read "1, 1, 0, 0, 0").
+    Tbx3AHistogram &empty = *dialog->Histograms()[0];
+    empty.resize(400, 300);
+    EXPECT_EQ(TextFit::PaintFaults(empty).filter(QStringLiteral("twice")).join(QLatin1Char('\n')).toStdString(),
+              std::string());
     EXPECT_EQ(dialog->Histograms()[4]->YMax(), 65535.0f) << "key style 0 has no estimate item: kept";
 }
 
