@@ -69,18 +69,15 @@ bool Within(double v, double lo, double hi)
     return v >= lo && v <= hi; /* false for NaN */
 }
 
-bool AllFinite(double x, double y, double z)
-{
-    return isfinite(x) && isfinite(y) && isfinite(z);
-}
 
-/* Lab components beyond any colour: far enough that the clamped RGB they give is that of the
- * limit, near enough that the cubes stay finite. */
-const double kLabReach = 1e4;
 
-double ClampAbs(double v, double reach)
+/* No surface colour lies farther from grey than this in a* or b*. */
+const double kChromaReach = 500.0;
+
+/* L* from black to white, a* and b* within the reach of surface colours. */
+bool LabInRange(double L, double a, double b)
 {
-    return v < -reach ? -reach : (v > reach ? reach : v);
+    return Within(L, 0.0, 100.0) && Within(a, -kChromaReach, kChromaReach) && Within(b, -kChromaReach, kChromaReach);
 }
 
 double Radians(double degrees)
@@ -125,10 +122,8 @@ void rgb2lab(double R, double G, double B, double *L, double *a, double *b)
 
 void lab2rgb(double L, double a, double b, double *R, double *G, double *B)
 {
-    if (R == nullptr || G == nullptr || B == nullptr || !Within(L, 0.0, 100.0) || !AllFinite(L, a, b))
+    if (R == nullptr || G == nullptr || B == nullptr || !LabInRange(L, a, b))
         return;
-    a = ClampAbs(a, kLabReach);
-    b = ClampAbs(b, kLabReach);
     const double fy = (L + 16.0) / 116.0;
     const double fx = fy + a / 500.0;
     const double fz = fy - b / 200.0;
@@ -150,8 +145,7 @@ void lab2rgb(double L, double a, double b, double *R, double *G, double *B)
 
 void cie2000_uncorr(double L1, double a1, double b1, double L2, double a2, double b2, double *dE_CH, double *dE00)
 {
-    if (dE_CH == nullptr || dE00 == nullptr || !Within(L1, 0.0, 100.0) || !Within(L2, 0.0, 100.0) ||
-        !AllFinite(L1, a1, b1) || !AllFinite(L2, a2, b2))
+    if (dE_CH == nullptr || dE00 == nullptr || !LabInRange(L1, a1, b1) || !LabInRange(L2, a2, b2))
         return;
     const double C1 = sqrt(a1 * a1 + b1 * b1);
     const double C2 = sqrt(a2 * a2 + b2 * b2);

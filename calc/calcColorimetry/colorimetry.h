@@ -1,9 +1,9 @@
 #pragma once
 
 /* sRGB <-> CIE 1976 L*a*b* (D65 white) and the CIEDE2000 colour difference. sRGB components
- * lie in 0 ... 1, L* in 0 ... 100. Pure functions; results go to caller-owned doubles and are
- * written only when every output pointer is given, every input is finite, the sRGB components
- * and lightnesses lie in their ranges and (cie2000_uncorr) the difference is finite. */
+ * lie in 0 ... 1, L* in 0 ... 100, a* and b* in -500 ... 500. Pure functions; results go to
+ * caller-owned doubles and are written only when every output pointer is given, the sRGB and
+ * Lab components lie in their ranges and (cie2000_uncorr) the difference is finite. */
 
 #include "CalcColorimetryExport.h"
 

@@ -62,6 +62,8 @@ std::string ConfigFault(const rgbir4x4_cvt_cfg &cfg)
                                       {"out_pattern", cfg.out_pattern, 0, 3},
                                       {"in_bits", cfg.in_bits, 0, 16},
                                       {"out_bits", cfg.out_bits, 0, 16},
+                                      {"in_blc_enable", cfg.in_blc_enable, 0, 1},
+                                      {"out_blc_enable", cfg.out_blc_enable, 0, 1},
                                       {"stride", cfg.stride, cfg.width, cfg.width},
                                       {"exp_ctrl[0]", cfg.exp_ctrl[0], 0, 2048},
                                       {"exp_ctrl[1]", cfg.exp_ctrl[1], 0, 2048},

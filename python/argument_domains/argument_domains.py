@@ -11,7 +11,6 @@ is also the TypeError or AttributeError that the caller's first operation on
 it would raise; an array with too few rows raises ArgumentShapeError, which is
 also the IndexError of indexing it.
 """
-import math
 import numbers
 
 import numpy as np
@@ -129,12 +128,9 @@ def colour_matrix(value, function, name):
     within(array, function, name, CCM_COEFFICIENT, "a coefficient")
 
 
-def count(value, function, name, most=None, whole_floats=False):
-    """A number of patches: a whole number from 1 to most, the patches the data hold. A float of a
-    whole value is taken only with whole_floats."""
+def count(value, function, name, most=None):
+    """A number of patches: a whole number from 1 to most, the patches the data hold."""
     whole = isinstance(value, numbers.Integral) and not isinstance(value, (bool, np.bool_))
-    if whole_floats and _is_real_number(value) and math.isfinite(value) and float(value).is_integer():
-        whole = True
     if not whole or value < 1:
         raise ValueError("%s: %s must be a whole number above 0, not %r" % (function, name, value))
     if most is not None and value > most:

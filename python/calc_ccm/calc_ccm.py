@@ -172,9 +172,9 @@ def _choice(options, key, allowed, allow_none=False):
 
 def _flag(options, key):
     value = options[key]
-    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
-        raise CcmInputError("%s must be an integer (1 on, 0 off), not %r" % (key, value))
-    return value != 0
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral) or value not in (0, 1):
+        raise CcmInputError("%s must be 1 (on) or 0 (off), not %r" % (key, value))
+    return value == 1
 
 
 def _gamma_table(options, key):

@@ -133,9 +133,7 @@ def lab_to_xyz(lab):
 
 
 def _lab_to_rgb(lab, xyz_to_rgb, encode):
-    lab = _components(lab, "lab")
-    # No gamut holds a lightness outside 0 to 100: it is taken at its end, as the result is clipped.
-    lab[..., 0] = np.clip(lab[..., 0], *domains.LIGHTNESS)
+    # No colour has a lightness outside 0 to 100 or an a* or b* beyond 500: lab_to_xyz refuses them.
     linear = lab_to_xyz(lab) @ xyz_to_rgb.T
     return encode(np.clip(linear, 0.0, 1.0))
 
@@ -146,7 +144,7 @@ def _rgb_to_lab(rgb, decode, rgb_to_xyz):
 
 
 def lab2rgb_srgb(lab):
-    """L*a*b* to sRGB in 0..1, clipped to the gamut."""
+    """L*a*b* (L* from 0 to 100, a* and b* from -500 to 500) to sRGB in 0..1, clipped to the gamut."""
     return _lab_to_rgb(lab, _XYZ_TO_SRGB, srgb_encode)
 
 
@@ -156,7 +154,7 @@ def rgb2lab_srgb(rgb):
 
 
 def lab2rgb_2020(lab):
-    """L*a*b* to BT.2020 RGB in 0..1, clipped to the gamut."""
+    """L*a*b* (L* from 0 to 100, a* and b* from -500 to 500) to BT.2020 RGB in 0..1, clipped to the gamut."""
     return _lab_to_rgb(lab, _XYZ_TO_BT2020, bt2020_encode)
 
 

@@ -2,8 +2,10 @@
 with impossible values of each of its parameters.
 
 Each parameter of each row declares its domain once: a Range of numbers (its
-elements' ranges for an array), the Choices of a text, the Count of the
-patches of another parameter, or Any with the reason. From the domain the
+elements' ranges for an array), the Choices of a text, a Flag (0 or 1), the
+Count of the patches of another parameter, or Any with the reason. A Range
+bounded by a C type's range (a 32-bit whole's or a float's) needs the reason
+why every value means something. From the domain the
 sweep derives the bounds and the values just outside them, an unknown choice,
 counts that disagree with the data, wrong dtypes (complex, object, truth
 values) and shapes (0-d, an extra column), a list where an array is taken,
@@ -14,15 +16,19 @@ gives generic impossible values.
 A value outside the domain must be refused with a ValueError whose message
 names the parameter, or, for a Range the function limits, give the result at
 the bound (within float_results' tolerance: numpy's reductions and BLAS may sum
-in another order from call to call). A refused call changes neither its arguments nor the result classes
+in another order from call to call); the values just inside it (its bounds, each choice, a count of 1
+and of the patches) must be taken. A refused call changes neither its arguments nor the result classes
 of the modules. Other values are refused by name (ValueError or TypeError) or
 give a result that passes the row's check: finite numbers only, and for a
 calibrated matrix one that neither sends every colour to black nor all colours
 to one. Every call ends within a deadline. Siblings, rows that read the same
-input, refuse the same derived values. A function without a row, a parameter
+input, refuse the same derived values; a sibling may be the C form of the
+computation, called through ctypes. A function without a row, a parameter
 without a domain and Any without a reason fail the sweep.
 """
 import copy
+import ctypes
+import functools
 import importlib
 import inspect
 import itertools
@@ -34,6 +40,7 @@ import sys
 import numpy as np
 import pytest
 from float_results import alike
+from argument_domains import ArgumentKindError
 
 DEADLINE_SECONDS = 20
 
@@ -195,10 +202,13 @@ def calibrated_matrix(value):
 
 class Range:
     """Numbers from low to high (above low, with above). limited: the function takes a value outside at
-    its bound, as its documentation prescribes (a clip to the gamut)."""
+    its bound, as its documentation prescribes (a clip to the gamut). reason: why every value means
+    something, for a range bounded by a C type's range. inside: why a bound may be refused for a figure of
+    the other data (otherwise each bound must be taken)."""
 
-    def __init__(self, low, high, above=False, limited=False):
-        self.low, self.high, self.above, self.limited = low, high, above, limited
+    def __init__(self, low, high, above=False, limited=False, reason=None, inside=None):
+        self.low, self.high, self.above, self.limited, self.reason = low, high, above, limited, reason
+        self.inside = inside
 
     def derived(self):
         """(label, value, outcome, the value at the bound) for each bound and the value just outside it."""
@@ -209,12 +219,25 @@ class Range:
             if self.above and position == 0:
                 values.append(("bound %g" % bound, bound, REFUSE, None))
                 continue
-            values.append(("bound %g" % bound, bound, SOUND, None))
+            values.append(("bound %g" % bound, bound, SOUND if self.inside else TAKEN, None))
             values.append(("just outside %g" % bound, outside, LIMIT if self.limited else REFUSE, bound))
         return values
 
+    def type_range(self):
+        """The C type at one of whose ends the range stops, or None."""
+        if self.low <= -FLOAT_MAX or self.high >= FLOAT_MAX:
+            return "float"
+        if self.low in (-2 ** 31, -2 ** 63) or self.high in (2 ** 31 - 1, 2 ** 32 - 1, 2 ** 63 - 1, 2 ** 64 - 1):
+            return "a 32- or 64-bit whole"
+        return None
 
-REFUSE, LIMIT, SAME, SOUND = "refused", "limited", "taken as the array", "refused by name or sound"
+
+FLOAT_MAX = 3.4028234663852886e38
+REFUSE, LIMIT, SAME, SOUND, TAKEN = "refused", "limited", "taken as the array", "refused by name or sound", "taken"
+
+
+class Flag:
+    """A flag: the whole numbers 0 (off) and 1 (on)."""
 
 
 class Choices:
@@ -225,11 +248,12 @@ class Choices:
 
 
 class Count:
-    """A number of patches, a whole number from 1 to the patches (columns) of the array parameter of. floats:
-    a float of a whole value is taken; none: what None stands for, if it is taken."""
+    """A number of patches, a whole number from 1 to the patches (columns) of the array parameter of (a bound
+    from another parameter: 1 and the patches are taken, one more is refused); none: what None stands for,
+    if it is taken."""
 
-    def __init__(self, of, floats=False, none=None):
-        self.of, self.floats, self.none = of, floats, none
+    def __init__(self, of, none=None):
+        self.of, self.none = of, none
 
 
 class Any:
@@ -272,6 +296,9 @@ ELEMENT_WISE_LEVELS = Array(Range(0.0, 1.0), lists=True, extra=True, scalar=True
 CRITERIA = Choices(("CIE2000", "CIE76"), none="CIEDE2000")
 SATURATION_GAIN = Range(0.0, 4.0)
 CCM = Array(Range(-32767 / 256, 32767 / 256))
+# The measured chroma, which the colour error rates normalised to the reference's.
+NORMALISED_CHROMA = Range(-500.0, 500.0, inside="an a* or b* at the edge is refused once normalised to the reference "
+                                               "chroma beyond it")
 # Quantities without a scale of their own: bounded where their squares and sums would leave the float range.
 UNSCALED = Range(0.0, 1e30)
 
@@ -307,14 +334,14 @@ ROWS = [
         "color_error_criterion": ("text", "CIE2000", CRITERIA)}),
     Row("pycolordiff", "get_cie2000", {name: ("scalar", value, LIGHTNESS if name.startswith("_l") else CHROMA_AXIS)
                                        for name, value in zip(("_l1", "_a1", "_b1", "_l2", "_a2", "_b2"),
-                                                              (50, 2.5, 0, 73, 25, -18))}),
+                                                              (50, 2.5, 0, 73, 25, -18))}, siblings="CIEDE2000"),
     Row("pychrp", "chrp", {
-        "lab_img": ("lab columns", MEASURED, Array({0: Any("L* is not read"), 1: CHROMA_AXIS, 2: CHROMA_AXIS})),
-        "lab_ref": ("lab columns", REFERENCE, Array({0: Any("L* is not read"), 1: CHROMA_AXIS, 2: CHROMA_AXIS})),
-        "color_cnt": ("count", 24, Count("lab_img", floats=True, none="every patch"))},
-        agree=[Agree("lab_img", "lab_ref")]),
-    Row("pycolorerror", "calc_color_error", {
         "lab_img": ("lab columns", MEASURED, LAB_COLUMNS), "lab_ref": ("lab columns", REFERENCE, LAB_COLUMNS),
+        "color_cnt": ("count", 24, Count("lab_img", none="every patch"))},
+        agree=[Agree("lab_img", "lab_ref")], siblings="colour error"),
+    Row("pycolorerror", "calc_color_error", {
+        "lab_img": ("lab columns", MEASURED, Array({0: LIGHTNESS, 1: NORMALISED_CHROMA, 2: NORMALISED_CHROMA})),
+        "lab_ref": ("lab columns", REFERENCE, LAB_COLUMNS),
         "color_error_criterion": ("text", "CIE2000", CRITERIA),
         "color_patch_weights": ("weights", WEIGHTS, Array(UNSCALED, lists=True, extra=True, none="no user error")),
         "color_error_metric": ("text", "dEab", Choices(("dEab", "dCab", "dHue"))),
@@ -339,7 +366,9 @@ ROWS = [
                                                   "hue_corr": ("scalar", 0.8, Range(0.0, 1.0)),
                                                   "sat_corr": ("scalar", 1.1, SATURATION_GAIN)}),
     Row("clut_color_space_conversion", "rgb_to_xyz_matrix", {
-        "primaries": ("chromaticities", ((0.64, 0.33), (0.30, 0.60), (0.15, 0.06)), Array(Range(0.0, 1.0), lists=True)),
+        "primaries": ("chromaticities", ((0.64, 0.33), (0.30, 0.60), (0.15, 0.06)),
+                      Array(Range(0.0, 1.0, inside="a chromaticity's x + y is at most 1: x or y at 1 leaves no room for "
+                                                   "the other"), lists=True)),
         "white_xyz": ("lab colour", WHITE, Array(Range(0.0, 1e30, above=True), lists=True))}),
 ] + [
     Row("clut_color_space_conversion", name, {argument: ("frame", RNG.uniform(0, 1, (4, 3)), ELEMENT_WISE_LEVELS)},
@@ -352,10 +381,8 @@ ROWS = [
         ("xyz_to_lab", "xyz", (0.4, 0.5, 0.3), Array({index: Range(0.0, white) for index, white in enumerate(WHITE)},
                                                      axis=-1, lists=True), None),
         ("lab_to_xyz", "lab", (50.0, 10.0, -5.0), LAB_LAST_AXIS, None),
-        ("lab2rgb_srgb", "lab", (50.0, 10.0, -5.0), Array({0: Range(0.0, 100.0, limited=True), 1: CHROMA_AXIS,
-                                                           2: CHROMA_AXIS}, axis=-1, lists=True), "to RGB"),
-        ("lab2rgb_2020", "lab", (50.0, 10.0, -5.0), Array({0: Range(0.0, 100.0, limited=True), 1: CHROMA_AXIS,
-                                                           2: CHROMA_AXIS}, axis=-1, lists=True), "to RGB"),
+        ("lab2rgb_srgb", "lab", (50.0, 10.0, -5.0), LAB_LAST_AXIS, "to RGB"),
+        ("lab2rgb_2020", "lab", (50.0, 10.0, -5.0), LAB_LAST_AXIS, "to RGB"),
         ("rgb2lab_srgb", "rgb", (0.4, 0.5, 0.3), Array(Range(0.0, 1.0, limited=True), lists=True), "from RGB"),
         ("rgb2lab_2020", "rgb", (0.4, 0.5, 0.3), Array(Range(0.0, 1.0, limited=True), lists=True), "from RGB"),
         ("calc_hsv", "rgb", (0.4, 0.5, 0.3), LEVELS, None))
@@ -366,7 +393,62 @@ ROWS = [
         agree=[Agree("lab", "reference")]),
 ]
 
-FLAG = Any("a flag: 0 is off and every other integer on, as the int field of the C record carries it")
+FLAG = Flag()
+
+
+# ----------------------------------------------------------------------------- the C forms
+
+@functools.lru_cache(maxsize=None)
+def _colorimetry():
+    """calcColorimetry, the C library of the sRGB and Lab conversions and of CIEDE2000."""
+    library = ctypes.CDLL(os.environ["TUNEBENCH_COLORIMETRY_LIBRARY"])
+    for name, inputs, outputs in (("lab2rgb", 3, 3), ("cie2000_uncorr", 6, 2)):
+        getattr(library, name).argtypes = [ctypes.c_double] * inputs + [ctypes.POINTER(ctypes.c_double)] * outputs
+        getattr(library, name).restype = None
+    return library
+
+
+def _c_real(value, function, name):
+    """One real number for a C call (the marshalling's own refusal: the domain is the C function's)."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise ArgumentKindError("%s: %s must be a real number, not %r" % (function, name, value))
+    return float(value)
+
+
+def c_lab2rgb(lab=None):
+    """calcColorimetry's lab2rgb: the sRGB colour of one Lab colour, or a ValueError naming lab when the
+    library leaves its outputs unwritten."""
+    array = None if lab is None else np.asarray(lab)
+    if array is None or array.dtype.kind not in "iuf" or array.shape != (3,):
+        raise ArgumentKindError("lab2rgb: lab must be 3 real numbers, not %s" % shown(lab))
+    rgb = [ctypes.c_double(-7.5) for _ in range(3)]
+    _colorimetry().lab2rgb(*[float(component) for component in array], *[ctypes.byref(c) for c in rgb])
+    if all(c.value == -7.5 for c in rgb):
+        raise ValueError("lab2rgb: lab %s gives no colour: the outputs are unwritten" % shown(lab))
+    return np.array([c.value for c in rgb])
+
+
+def c_cie2000(_l1=None, _a1=None, _b1=None, _l2=None, _a2=None, _b2=None):
+    """calcColorimetry's cie2000_uncorr: the CIEDE2000 difference, or a ValueError naming the inputs when the
+    library leaves its outputs unwritten."""
+    names = ("_l1", "_a1", "_b1", "_l2", "_a2", "_b2")
+    values = [_c_real(value, "cie2000_uncorr", name) for name, value in zip(names, (_l1, _a1, _b1, _l2, _a2, _b2))]
+    differences = [ctypes.c_double(-7.5) for _ in range(2)]
+    _colorimetry().cie2000_uncorr(*values, *[ctypes.byref(c) for c in differences])
+    if all(c.value == -7.5 for c in differences):
+        raise ValueError("cie2000_uncorr: %s give no difference: the outputs are unwritten" % ", ".join(
+            "%s = %r" % item for item in zip(names, values)))
+    return differences[1].value
+
+
+C_ROWS = [
+    Row("calcColorimetry", "lab2rgb", {"lab": ("lab colour", (50.0, 10.0, -5.0), LAB_LAST_AXIS)}, siblings="to RGB",
+        implementation=c_lab2rgb),
+    Row("calcColorimetry", "cie2000_uncorr",
+        {name: ("scalar", value, LIGHTNESS if name.startswith("_l") else CHROMA_AXIS)
+         for name, value in zip(("_l1", "_a1", "_b1", "_l2", "_a2", "_b2"), (50, 2.5, 0, 73, 25, -18))},
+        siblings="CIEDE2000", implementation=c_cie2000),
+]
 
 
 def ccm_rows():
@@ -383,7 +465,7 @@ def ccm_rows():
             ("color_space", "text", Choices(("sRGB", "BT2020"))),
             ("color_error_criterion", "text", Choices(("CIE2000", "CIE76"))),
             ("color_error_metric", "text", Choices(("dEab", "dCab"), none="the least-squares start")),
-            ("auto_gain", "count", FLAG), ("user_gamma", "count", FLAG)):
+            ("auto_gain", "count", FLAG), ("auto_wb_gain", "count", FLAG), ("user_gamma", "count", FLAG)):
         parameters["options." + key] = (kind, valid[key], domain)
     options_domain = Any("a dictionary of the keys below, each swept with its own domain")
     return [Row("calc_ccm", "calc_ccm", dict(parameters, options=("options", valid, options_domain)),
@@ -393,7 +475,7 @@ def ccm_rows():
 
 
 def all_rows():
-    return ROWS + ccm_rows()
+    return ROWS + ccm_rows() + C_ROWS
 
 
 # ----------------------------------------------------------------------------- derived values
@@ -447,17 +529,17 @@ def _array_cases(domain, valid):
 
 def _count_cases(domain, row):
     patches = np.shape(row.parameters[domain.of][1])[-1]
-    cases = [Case("1", 1, SOUND), Case("the patches", patches, SOUND), Case("one more than the patches", patches + 1,
+    cases = [Case("1", 1, TAKEN), Case("the patches", patches, TAKEN), Case("one more than the patches", patches + 1,
                                                                            REFUSE),
              Case("0", 0, REFUSE), Case("-1", -1, REFUSE), Case("1.5", 1.5, REFUSE), Case("True", True, REFUSE),
              Case("nan", math.nan, REFUSE), Case("a text", str(patches), REFUSE),
-             Case("whole float", float(patches), SOUND if domain.floats else REFUSE),
+             Case("whole float", float(patches), REFUSE),
              Case("None", None, SOUND if domain.none else REFUSE)]
     return cases
 
 
 def _choice_cases(domain):
-    cases = [Case(choice, choice, SOUND) for choice in domain.choices]
+    cases = [Case(choice, choice, TAKEN) for choice in domain.choices]
     first = domain.choices[0]
     for label, value in (("unknown", "bogus"), ("empty", ""), ("other case", first.swapcase()),
                          ("trailing blank", first + " "), ("a number", 1)):
@@ -474,8 +556,16 @@ def _range_cases(domain):
     return cases
 
 
+def _flag_cases():
+    return [Case("off", 0, TAKEN), Case("on", 1, TAKEN)] + [
+        Case(label, value, REFUSE) for label, value in (("2", 2), ("-1", -1), ("INT32_MAX", 2 ** 31 - 1), ("True", True),
+                                                        ("1.0", 1.0), ("nan", math.nan), ("None", None), ("a text", "1"))]
+
+
 def derived_cases(row, name):
     kind, valid, domain = row.parameters[name]
+    if isinstance(domain, Flag):
+        return _flag_cases()
     if isinstance(domain, Array):
         return _array_cases(domain, valid)
     if isinstance(domain, Count):
@@ -506,13 +596,18 @@ def generic_cases(row, name):
 def domain_fault(row, name):
     """Why the parameter's domain does not serve the sweep, or None."""
     entry = row.parameters.get(name)
-    if entry is None or len(entry) != 3 or not isinstance(entry[2], (Range, Choices, Count, Any, Array)):
+    if entry is None or len(entry) != 3 or not isinstance(entry[2], (Range, Choices, Count, Any, Array, Flag)):
         return "%s.%s: the parameter %s declares no domain" % (row.module, row.name, name)
     domain = entry[2]
     elements = domain.element.values() if isinstance(domain, Array) and isinstance(domain.element, dict) else []
+    if isinstance(domain, Array) and isinstance(domain.element, Range):
+        elements = [domain.element]
     for item in [domain, *elements]:
         if isinstance(item, Any) and not (isinstance(item.reason, str) and item.reason.strip()):
             return "%s.%s: the parameter %s takes any value without a reason" % (row.module, row.name, name)
+        if isinstance(item, Range) and item.type_range() and not (item.reason and item.reason.strip()):
+            return ("%s.%s: the parameter %s declares a range bounded by the range of %s without the reason why every "
+                    "value means something" % (row.module, row.name, name, item.type_range()))
     return None
 
 
@@ -620,7 +715,7 @@ def verdict(row, parameter, case):
     if outcome.fault:
         return outcome.fault
     if outcome.refusal is not None:
-        if case.outcome in (LIMIT, SAME):
+        if case.outcome in (LIMIT, SAME, TAKEN):
             return "%s was refused, but it is %s: %s" % (described, case.outcome, outcome.refusal)
         if case.outcome == REFUSE and not isinstance(outcome.refusal, ValueError):
             return "%s was refused with %s, not a ValueError" % (described, type(outcome.refusal).__name__)
@@ -746,6 +841,16 @@ def _refuses_outside_one(x=None):
     return x
 
 
+def _refuses_its_bound(x=None):
+    if not 0.0 <= x < 1.0:
+        raise ValueError("_refuses_its_bound: x must lie from 0 to below 1")
+    return x
+
+
+def _takes_any_lab(lab=None):
+    return np.zeros(3)
+
+
 def planted(function, parameters, **options):
     return Row("planted", function.__name__, parameters, implementation=function, **options)
 
@@ -763,6 +868,9 @@ def planted(function, parameters, **options):
      "just outside 1"),
     (planted(_writes_before_it_checks, {"x": ("frame", np.full((2, 3), 0.5), Array(Range(0.0, 1.0)))}), "x",
      "nan inside"),
+    (planted(_takes_anything, {"x": ("count", 1, Flag())}), "x", "2"),
+    (planted(_takes_anything, {"x": ("count", 1, Flag())}), "x", "INT32_MAX"),
+    (planted(_refuses_its_bound, {"x": ("scalar", 0.5, Range(0.0, 1.0))}), "x", "bound 1"),
 ])
 def test_each_derivation_fails_a_function_that_takes_its_value(row, parameter, label):
     matching = [case for case in derived_cases(row, parameter) if case.label == label]
@@ -787,7 +895,24 @@ def test_a_parameter_without_a_domain_or_a_reason_fails():
     assert all(domain_fault(row, name) for name in ("x", "y", "z"))
 
 
+def test_a_range_of_the_c_type_fails_without_its_reason():
+    row = planted(_takes_anything, {"w": ("scalar", 0.5, Range(-2 ** 31, 2 ** 31 - 1)),
+                                    "v": ("scalar", 0.5, Range(0.0, 1.7976931348623157e308)),
+                                    "u": ("frame", np.full((2, 3), 0.5), Array(Range(0.0, 2 ** 32 - 1))),
+                                    "t": ("scalar", 0.5, Range(0.0, 2 ** 32 - 1, reason="any length of a buffer")),
+                                    "s": ("scalar", 0.5, Range(0.0, 1e30))})
+    assert all(domain_fault(row, name) for name in ("w", "v", "u"))
+    assert not any(domain_fault(row, name) for name in ("t", "s"))
+
+
 def test_siblings_that_refuse_differently_fail():
     rows = [planted(function, {"x": ("scalar", 0.5, Range(0.0, 1.0))}, siblings="x")
             for function in (_refuses_outside_one, _takes_anything)]
     assert sibling_faults(*rows) and sibling_faults(*reversed(rows))
+
+
+def test_a_c_sibling_that_refuses_what_python_takes_fails():
+    c_form = next(row for row in C_ROWS if row.name == "lab2rgb")
+    python_form = planted(_takes_any_lab, {"lab": c_form.parameters["lab"]}, siblings=c_form.siblings)
+    faults = sibling_faults(c_form, python_form)
+    assert any("lab2rgb_" not in fault and "_takes_any_lab takes lab" in fault for fault in faults), faults

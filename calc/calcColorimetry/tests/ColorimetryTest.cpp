@@ -138,8 +138,8 @@ TEST(Colorimetry, LabToRgbClampsAndInverts)
 }
 
 // A component outside its range (an sRGB component outside 0 ... 1, a lightness outside 0 ...
-// 100) or one that is not a number leaves the outputs as they were; a and b of any size convert
-// to the clamped colour of the gamut's edge.
+// 100, an a or b beyond 500 from grey) or one that is not a number leaves the outputs as they were;
+// a and b up to 500 convert to the clamped colour of the gamut's edge.
 TEST(Colorimetry, OutOfRangeComponents)
 {
     auto lab = [](double r, double g, double b) {
@@ -157,7 +157,9 @@ TEST(Colorimetry, OutOfRangeComponents)
         cie2000_uncorr(L1, a1, 0, L2, 0, 0, &dE[0], &dE[1]);
         return dE;
     };
-    EXPECT_EQ(rgb(50, 1e4, 0), rgb(50, 1e308, 0));
+    EXPECT_EQ(rgb(50, 500, 0)[0], 1.0);
+    EXPECT_NE(rgb(50, -500, -500)[0], -7);
+    EXPECT_NE(difference(50, 500, 50)[1], -7);
     EXPECT_NE(lab(1, 0, 0)[0], -7);
     EXPECT_NE(rgb(100, 0, 0)[0], -7);
     EXPECT_NE(difference(0, 5, 100)[1], -7);
@@ -178,4 +180,9 @@ TEST(Colorimetry, OutOfRangeComponents)
     EXPECT_EQ(untouched, rgb(50, nan, 0));
     EXPECT_EQ(untouched, rgb(50, 0, -inf));
     EXPECT_EQ(noDifference, difference(50, 1e308, 50));
+    for (double c : {std::nextafter(500.0, 600.0), 501.0, 1e100, -std::nextafter(500.0, 600.0)}) {
+        EXPECT_EQ(untouched, rgb(50, c, 0)) << c;
+        EXPECT_EQ(untouched, rgb(50, 0, c)) << c;
+        EXPECT_EQ(noDifference, difference(50, c, 50)) << c;
+    }
 }

@@ -134,14 +134,14 @@ TEST(FocusFilterCascade, SaturatesAndCountsAtTheWordEdges)
 
 TEST(FocusFilterCalibration, AllStagesOffIsFlatWithShiftOne)
 {
-    for (int enable : {0, 2, -1}) {
-        SCOPED_TRACE(enable);
-        const Result result = Calibrate(0, {64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, enable, enable, enable});
-        ASSERT_EQ(result.status, 0);
-        for (double db : result.response)
-            ASSERT_EQ(db, 0.0);
-        EXPECT_EQ(result.shift, 1);
-    }
+    const Result result = Calibrate(0, {64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 0, 0, 0});
+    ASSERT_EQ(result.status, 0);
+    for (double db : result.response)
+        ASSERT_EQ(db, 0.0);
+    EXPECT_EQ(result.shift, 1);
+    // An enable is a flag: 2 and -1 are no stage's state.
+    for (int enable : {2, -1})
+        EXPECT_EQ(Calibrate(0, {64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, enable, 0, 0}).status, 1) << enable;
 }
 
 TEST(FocusFilterCalibration, ZerosAtDcGiveMinusInfinity)

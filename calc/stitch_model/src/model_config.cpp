@@ -78,6 +78,9 @@ std::string count_fault(const stitch_model_params &p)
         return outside("pyramid_levels", p.pyramid_levels, kFewestLevels, kMostLevels);
     if (p.bit_depth < 1 || p.bit_depth > kMostBitDepth)
         return outside("bit_depth", p.bit_depth, 1, kMostBitDepth);
+    // The only gain mode: the gains come from gain.
+    if (p.gain_mode != 0)
+        return outside("gain_mode", p.gain_mode, 0, 0);
     return {};
 }
 

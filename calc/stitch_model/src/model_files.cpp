@@ -153,8 +153,12 @@ model_status debug_table_alloc(std::uint32_t flags, stitch_debug_table *table, i
 {
     if (!transform_entries(flags, table))
         return (flags & kDebugTransform) ? model_status::invalid_argument : model_status::ok;
-    const int slots = std::min(cameras, kDebugSlots);
-    for (int c = 0; c < slots; ++c) {
+    // As many cameras as a model run takes: 1 to the table's slots.
+    if (cameras < 1 || cameras > kDebugSlots) {
+        std::printf("debug_table_alloc: cameras %d is outside 1..%d\n", cameras, kDebugSlots);
+        return model_status::invalid_argument;
+    }
+    for (int c = 0; c < cameras; ++c) {
         table->entry[c].reset(new (std::nothrow) stitch_weighted_frame());
         if (!table->entry[c]) {
             std::printf("Null Pointer!\n");

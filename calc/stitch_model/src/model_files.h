@@ -46,7 +46,8 @@ model_status frame_to_bgr(const stitch_frame &frame, cv::Mat &image);
 model_status wframe_to_bgr(const stitch_weighted_frame &frame, cv::Mat &image);
 
 // With kDebugTransform: an empty record (no planes) in the entry of every camera below
-// cameras. An allocation failure prints "Null Pointer!\n" and gives invalid_argument.
+// cameras, 1 to kDebugSlots (another count gives invalid_argument). An allocation failure prints
+// "Null Pointer!\n" and gives invalid_argument.
 model_status debug_table_alloc(std::uint32_t flags, stitch_debug_table *table, int cameras);
 // With kDebugTransform: releases every entry's planes and record. "Null Pointer!\n" for a null table.
 void debug_table_free(std::uint32_t flags, stitch_debug_table *table, int cameras);

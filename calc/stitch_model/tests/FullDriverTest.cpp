@@ -164,6 +164,7 @@ TEST(FullDriver, ConfigurationsTheDriverCannotRunAreRefused)
         {"eleven bits", [](stitch_model_params &p) { p.bit_depth = 11; }, kModelRejected},
         {"no bit", [](stitch_model_params &p) { p.bit_depth = 0; }, kModelRejected},
         {"no camera", [](stitch_model_params &p) { p.num_cameras = 0; }, kModelRejected},
+        {"gain mode 2", [](stitch_model_params &p) { p.gain_mode = 2; }, kModelRejected},
         {"three levels", [](stitch_model_params &p) { p.pyramid_levels = 3; }, kModelRejected},
         {"gain not a number", [](stitch_model_params &p) { p.gain[0] = std::nanf(""); }, kModelRejected},
         {"negative gain", [](stitch_model_params &p) { p.gain[0] = -1.0f; }, kModelRejected},

@@ -186,6 +186,9 @@ TEST(DebugTable, DumpsTheTransformOutputOfEveryFilledCameraFromZero)
     TempFolder folder;
     CurrentFolder current(folder.path());
     stitch_debug_table table;
+    for (int cameras : {0, -1, kDebugSlots + 1})
+        EXPECT_EQ(debug_table_alloc(kDebugTransform, &table, cameras), model_status::invalid_argument) << cameras;
+    EXPECT_EQ(table.entry[0], nullptr);
     ASSERT_EQ(debug_table_alloc(kDebugTransform, &table, 3), model_status::ok);
     ASSERT_NE(table.entry[2], nullptr);
     EXPECT_EQ(table.entry[3], nullptr);

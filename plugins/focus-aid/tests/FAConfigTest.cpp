@@ -95,6 +95,18 @@ void Put(Record &record, const Key &key, std::uint32_t value)
         record[size_t(key.offset + i)] = std::uint8_t(value >> (8 * i));
 }
 
+// The largest code of a flag or a mode key; 0: the field's width.
+std::uint32_t HighestCode(const QString &key)
+{
+    static const std::pair<const char *, std::uint32_t> codes[] = {
+        {"bEnable", 1}, {".bEn", 1}, {"bNarrowBand", 1}, {"abIIREn_0", 1}, {"abIIREn_1", 1}, {"abIIREn_2", 1},
+        {"bLdEn", 1}, {"enPeakMode", 1}, {"enSquMode", 1}, {"enStatisticsPos", 2}, {"enPattern", 3}};
+    for (const auto &[suffix, highest] : codes)
+        if (key.endsWith(QLatin1String(suffix)))
+            return highest;
+    return 0;
+}
+
 Record Loaded()
 {
     Record record{};
@@ -145,7 +157,8 @@ TEST_F(FAConfig, AFullFileFillsEveryFieldAndLeavesThePadding)
     std::uint32_t seed = 0x9E3779B9u;
     for (const Key &key : layout) {
         seed = seed * 1664525u + 1013904223u;
-        const std::uint32_t value = seed >> (32 - 8 * key.width);
+        const std::uint32_t highest = HighestCode(key.key);
+        const std::uint32_t value = highest > 0 ? (seed >> 16) % (highest + 1) : seed >> (32 - 8 * key.width);
         Put(expected, key, value);
         // Every other value in hexadecimal, the others in decimal, signed for a signed field.
         const QString decimal = key.isSigned ? QString::number(qint16(value)) : QString::number(value);

@@ -86,6 +86,14 @@ bool TbxLMFConvertManager::ParseAngles(const QString &text)
     QVector<double> angles;
     if (!ParseList(text, angles, QStringLiteral("Lens Angle Data")))
         return false;
+    // An angle of the lens lies within a turn.
+    for (double angle : angles) {
+        if (!(angle >= 0.0 && angle <= 360.0)) {
+            SetLastError(QStringLiteral("The input Lens Angle Data string contains the angle %1, outside 0 to 360 degrees.")
+                             .arg(angle));
+            return false;
+        }
+    }
     // The interpolation divides by the step between angles.
     for (int i = 1; i < angles.size(); ++i) {
         if (!(angles[i] > angles[i - 1])) {

@@ -166,8 +166,13 @@ TEST(LmfManager, ParsesCommaSeparatedNumbers)
     ASSERT_TRUE(manager->Init());
     ASSERT_TRUE(manager->ParseMapping(QStringLiteral("1.5,-3,0,12")));
     EXPECT_EQ(manager->MappingCount(), 4);
-    ASSERT_TRUE(manager->ParseAngles(QStringLiteral("-3,0,1.5,12")));
+    ASSERT_TRUE(manager->ParseAngles(QStringLiteral("0,1.5,12,360")));
     EXPECT_EQ(manager->AngleCount(), 4);
+    for (const char *text : {"-90,0,1.5", "0,1.5,360.0001", "-0.5,1"}) {
+        EXPECT_FALSE(manager->ParseAngles(QLatin1String(text))) << text;
+        EXPECT_TRUE(manager->GetLastError().endsWith(QStringLiteral(", outside 0 to 360 degrees."))) << text;
+        EXPECT_EQ(manager->AngleCount(), 4) << "a refused list keeps the one before";
+    }
     ASSERT_TRUE(manager->ParseAngles(QStringLiteral("1,2,3\n")));
     EXPECT_EQ(manager->AngleCount(), 3);
     const char *refused[] = {" 1", "+1", "1e3", ".5", "1.", "", "1,,2", "1,2,", "1,2,3\r\n", "1\n2", "01.5x"};

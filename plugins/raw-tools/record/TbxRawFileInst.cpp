@@ -363,6 +363,18 @@ void TbxRawFileInst::ReadBlackLevels(QStringList &refused, QString &noNumber)
             continue;
         bool number = true;
         if (ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error, nullptr, &note, &number)) {
+            // A black level is a sample of the frames' bit depth: at most its largest.
+            const quint32 largest = (quint32(1) << BitsOf(basic.bitDepth)) - 1;
+            if (blackLevel[c] > largest) {
+                blackLevel[c] = largest;
+                const TbxFiniteNumber::Field field = InfoField(kCommon, key);
+                note = Tr("%1, line %2, %3: %4 is taken as %5, the largest sample of %6 bits.")
+                           .arg(field.file)
+                           .arg(field.line)
+                           .arg(field.name, text.trimmed())
+                           .arg(largest)
+                           .arg(BitsOf(basic.bitDepth));
+            }
             if (!note.isEmpty())
                 refused << note;
             continue;

@@ -79,8 +79,12 @@ def test_random_round_trips(space):
 @pytest.mark.parametrize("space", sorted(SPACES))
 def test_results_are_clipped_to_the_gamut(space):
     to_lab, to_rgb, _, _ = SPACES[space]
-    rgb = to_rgb(np.array([[50, 120, 0], [50, -120, -120], [150, 0, 0], [-10, 0, 0]]))
+    rgb = to_rgb(np.array([[50, 120, 0], [50, -120, -120], [100, 0, 0], [0, 500, -500]]))
     assert np.all((rgb >= 0) & (rgb <= 1))
+    # No colour has a lightness outside 0 to 100 or an a* or b* beyond 500, as calcColorimetry's lab2rgb refuses.
+    for lab in ([150, 0, 0], [-10, 0, 0], [50, 501, 0], [50, 0, -1e100]):
+        with pytest.raises(ValueError, match="lab holds"):
+            to_rgb(np.array([lab]))
     assert to_lab([1.5, -0.5, 0.5]) == pytest.approx(to_lab([1.0, 0.0, 0.5]), abs=1e-12)
 
 

@@ -24,7 +24,6 @@ def test_ratio_of_the_chromas_in_percent():
 
 @pytest.mark.parametrize("columns,color_cnt,expected_count", [
     (24, 24, 18),
-    (24, 24.0, 18),
     (24, np.int64(24), 18),
     (24, 18, 24),
     (24, None, 24),
@@ -34,6 +33,7 @@ def test_a_24_patch_chart_is_rated_on_its_first_18_patches(columns, color_cnt, e
     rng = np.random.default_rng(columns)
     measured = rng.uniform(-60, 60, (3, columns))
     reference = rng.uniform(-60, 60, (3, columns))
+    measured[0], reference[0] = rng.uniform(0, 100, columns), rng.uniform(0, 100, columns)
     ratios = chrp(measured, reference, color_cnt)
     assert len(ratios) == expected_count
     expected = [100 * math.hypot(measured[1, i], measured[2, i]) / math.hypot(reference[1, i], reference[2, i])
@@ -54,6 +54,8 @@ def test_the_arguments_are_not_changed():
     (lab_columns((50, math.nan, 4)), lab_columns((50, 6, 8)), "lab_img holds an a\\* or b\\*"),
     (lab_columns((50, 3, 4)), lab_columns((50, math.inf, 8)), "lab_ref holds an a\\* or b\\*"),
     (lab_columns((50, 3, 1e308)), lab_columns((50, 6, 8)), "lab_img holds an a\\* or b\\*"),
+    (lab_columns((150, 3, 4)), lab_columns((50, 6, 8)), "lab_img holds an L\\*"),
+    (lab_columns((50, 3, 4)), lab_columns((1e29, 6, 8)), "lab_ref holds an L\\*"),
     (np.zeros((3, 0)), np.zeros((3, 0)), "lab_img holds no patch"),
     (np.ones((3, 3)), np.ones((3, 2)), "lab_img holds 3 patches, lab_ref 2"),
 ])
@@ -73,7 +75,7 @@ def test_bad_arrays(measured, reference, error):
 
 
 @pytest.mark.parametrize("columns,color_cnt", [(24, 25), (12, 24), (24, 0), (24, -1), (24, 1.5), (24, True),
-                                               (24, "24")])
+                                               (24, "24"), (24, 24.0)])
 def test_a_count_that_is_no_count_of_the_patches_is_refused(columns, color_cnt):
     patches = np.ones((3, columns))
     with pytest.raises(ValueError, match="chrp: color_cnt "):

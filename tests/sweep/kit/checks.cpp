@@ -179,6 +179,27 @@ std::vector<std::string> RowProblems(const Row &row)
             if (std::find(labels.begin(), labels.end(), fault.first) == labels.end())
                 problems.push_back("parameter " + param.name + ": the known fault names no derived value \"" + fault.first + "\"");
     }
+    for (const Param &param : row.params)
+        for (const Dependence &dependence : param.dependences) {
+            for (const std::string &other : dependence.on)
+                if (!ParamOf(row, other) || other == param.name)
+                    problems.push_back("parameter " + param.name + ": its bound " + dependence.what +
+                                       " names no other parameter " + other);
+            if (!dependence.bounds || dependence.on.empty()) {
+                problems.push_back("parameter " + param.name + ": its bound " + dependence.what + " needs the parameters it names and its range");
+                continue;
+            }
+            Case valid;
+            const Args args = PlainArgs(row, valid);
+            const Bounds bounds = dependence.bounds(args);
+            const Value &value = args[param.name];
+            const double number = param.kind == Kind::Real || param.kind == Kind::Ratio || param.kind == Kind::Angle ||
+                                          param.kind == Kind::Gain || param.kind == Kind::Temperature
+                                      ? value.real
+                                      : double(value.whole);
+            if (!(number >= bounds.lo && number <= bounds.hi))
+                problems.push_back("parameter " + param.name + ": its valid value lies outside its bound " + dependence.what);
+        }
     for (const Group &group : row.groups) {
         if (group.members.size() < 2 || !group.agree)
             problems.push_back("group " + group.name + " needs two members and the test of their agreement");

@@ -27,8 +27,9 @@ struct Case {
     std::string param; // empty: the valid call; else the parameter's or the group's name
     Value value;       // the replaced parameter's value; for a group, its label and demands
     const Group *group = nullptr;
-    std::vector<std::pair<std::string, Value>> members; // a group's replaced members
+    std::vector<std::pair<std::string, Value>> members; // a group's replaced members (or the other side of a bound)
     bool sameBuffer = false;
+    std::vector<std::string> dependents; // parameters whose bound from others the call's values leave
 };
 std::vector<Case> Cases(const Row &row);
 // The values of a call without writing any file (a TextFile's text is its file name).
@@ -52,6 +53,7 @@ struct Verdict {
     bool refused = false;
     bool returned = false; // the call returned (no hang, crash or exit)
     bool pending = false;  // a known fault's value: its demand not enforced
+    bool insideRefused = false; // refused a value its domain declares, pending on Row::insidePending
     int checks = 0;
     std::vector<std::string> problems;
 };

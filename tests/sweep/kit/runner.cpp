@@ -133,10 +133,19 @@ Args ArgsOf(const Row &row, const Case &call, const std::string &folder, const s
 
 std::string BaseName(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
 
-// The words of which a refusal must name one: the parameter's, or every member's of a group.
+// The words of which a refusal must name one: the parameter's, or every member's of a group, and those of
+// the parameters on either side of a bound the call's values leave.
 std::vector<std::string> WordsOf(const Row &row, const Case &call)
 {
     std::vector<std::string> names = call.group ? call.group->members : std::vector<std::string>{call.param};
+    for (const auto &member : call.members)
+        names.push_back(member.first);
+    for (const std::string &dependent : call.dependents) {
+        names.push_back(dependent);
+        if (const Param *param = ParamOf(row, dependent))
+            for (const Dependence &dependence : param->dependences)
+                names.insert(names.end(), dependence.on.begin(), dependence.on.end());
+    }
     std::vector<std::string> words;
     for (const std::string &name : names)
         if (const Param *param = ParamOf(row, name)) {
@@ -232,7 +241,7 @@ void JudgeUsedInside(const Row &row, const Case &call, const Call &context, std:
             continue;
         const Value &value = given[param->name];
         const double number = GivenNumber(*param, value);
-        if (Outside(*param, value) || !std::isfinite(number))
+        if (Outside(*param, value) || call.value.outside || !std::isfinite(number))
             continue;
         if (!(std::fabs(used.second - number) <= 1e-6 * std::max(1.0, std::fabs(number))))
             problems.push_back("took " + param->name + " = " + value.label + " (" + NumberTexts(number).back() +
@@ -283,7 +292,7 @@ void JudgeRefusal(const Row &row, const Case &call, const Outcome &outcome, cons
         problems.push_back("refuses the valid call: " + Tail(message));
         return;
     }
-    if (call.value.mustAccept)
+    if (call.value.mustAccept && !(call.value.declaredInside && !row.insidePending.empty()))
         problems.push_back("refuses a value it must take: " + Tail(message, 400));
     problems.insert(problems.end(), context.writtenOutputs.begin(), context.writtenOutputs.end());
     if (message.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -310,7 +319,8 @@ void JudgeAcceptance(const Row &row, const Case &call, const Call &context, cons
     else if (call.value.outside && param && param->limits)
         JudgeLimited(*param, call.value, context, printed, problems);
     else if (call.value.outside && param)
-        problems.push_back("accepted a value outside its domain " + DomainText(param->allowed));
+        problems.push_back("accepted a value outside its " +
+                           (call.value.bound.empty() ? "domain " + DomainText(param->allowed) : "bound " + call.value.bound));
     JudgeUsedInside(row, call, context, problems);
     std::string figures;
     for (const std::string &figure : context.fitErrors)
@@ -339,6 +349,7 @@ void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call 
 {
     verdict.refused = outcome.refused;
     verdict.checks = context.checks;
+    verdict.insideRefused = outcome.refused && call.value.mustAccept && call.value.declaredInside;
     if (context.escaped) {
         verdict.problems = context.problems;
         return;
@@ -359,10 +370,11 @@ void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call 
 
 void WriteVerdict(int fd, const Verdict &verdict)
 {
-    std::string text(2 + sizeof verdict.checks, '\0');
+    std::string text(3 + sizeof verdict.checks, '\0');
     text[0] = verdict.refused ? '1' : '0';
     text[1] = verdict.pending ? '1' : '0';
-    std::memcpy(&text[2], &verdict.checks, sizeof verdict.checks);
+    text[2] = verdict.insideRefused ? '1' : '0';
+    std::memcpy(&text[3], &verdict.checks, sizeof verdict.checks);
     for (const std::string &problem : verdict.problems) {
         std::string line = problem;
         for (char &c : line)
@@ -384,15 +396,16 @@ void WriteVerdict(int fd, const Verdict &verdict)
 Verdict ReadVerdict(const std::string &text)
 {
     Verdict verdict;
-    if (text.size() < 2 + sizeof verdict.checks) {
+    if (text.size() < 3 + sizeof verdict.checks) {
         verdict.problems.push_back("the call left no verdict");
         return verdict;
     }
     verdict.returned = true;
     verdict.refused = text[0] == '1';
     verdict.pending = text[1] == '1';
-    std::memcpy(&verdict.checks, &text[2], sizeof verdict.checks);
-    std::istringstream in(text.substr(2 + sizeof verdict.checks));
+    verdict.insideRefused = text[2] == '1';
+    std::memcpy(&verdict.checks, &text[3], sizeof verdict.checks);
+    std::istringstream in(text.substr(3 + sizeof verdict.checks));
     std::string line;
     while (std::getline(in, line))
         if (!line.empty())

@@ -61,9 +61,12 @@ Counts RunRow(const Row &row, bool report)
             ADD_FAILURE_AT(row.file.c_str(), row.line) << row.entry << ": the row has no call";
         return counts;
     }
+    int insideRefused = 0;
     for (const Case &call : Cases(row)) {
         const Verdict verdict = RunCase(row, call);
         ++counts.calls;
+        insideRefused += verdict.insideRefused ? 1 : 0;
+        counts.pending += verdict.insideRefused && !row.insidePending.empty() ? 1 : 0;
         counts.refusals += verdict.refused ? 1 : 0;
         counts.pending += verdict.pending ? 1 : 0;
         counts.checked += !verdict.refused && verdict.checks > 0 ? 1 : 0;
@@ -74,6 +77,12 @@ Counts RunRow(const Row &row, bool report)
             if (report)
                 ADD_FAILURE_AT(row.file.c_str(), row.line) << Describe(row, call) << ": " << problem;
         }
+    }
+    if (!row.insidePending.empty() && insideRefused == 0) {
+        ++counts.failed;
+        if (report)
+            ADD_FAILURE_AT(row.file.c_str(), row.line) << row.entry << ": refuses no value its domains declare any more ("
+                                                       << row.insidePending << "): remove row.insidePending";
     }
     if (report)
         std::printf("[sweep] %s %s: %d calls, %d refusals, %d results checked, %d pending on known faults\n",

@@ -89,6 +89,24 @@ struct Value {
     bool outside = false;    // outside the parameter's domain: refused, or limited with a note
     bool notScene = false;   // a frame of no scene given where a scene is measured
     std::string knownFault;  // the demand is not enforced yet: the library fault it names
+    std::string bound;       // the bound from other parameters it lies against, as text (empty: its domain)
+    bool declaredInside = false; // a bound, code or name of the domain (taken, or pending on Row::insidePending)
+};
+
+class Args;
+
+// The closed range a parameter's value may take given the values of the others (a black level below
+// 2^bit_depth, a count at most the lines given, a maximum above the minimum).
+struct Bounds {
+    double lo = 0, hi = 0;
+};
+
+// A bound of a parameter from other parameters (Param::within): the parameters it names, what it says,
+// and the range it gives for a call's values.
+struct Dependence {
+    std::vector<std::string> on;
+    std::string what; // "below 2^bit_depth", "at most the allocation", "above min"
+    std::function<Bounds(const Args &)> bounds;
 };
 
 struct Param {
@@ -108,6 +126,7 @@ struct Param {
     long long readBound = 1LL << 30; // a file reader's bound, in bytes
     long long allocated = 0; // a size a caller's buffer was made for (Param::allocation), or 0
     std::vector<std::pair<std::string, std::string>> faults; // label, the known fault
+    std::vector<Dependence> dependences; // bounds from other parameters
 
     Param &field(std::vector<std::string> names) { words = std::move(names); return *this; }
     Param &width(int fieldBits) { bits = fieldBits; return *this; }
@@ -128,6 +147,14 @@ struct Param {
     Param &anyValue(std::string reason);
     // Why every value of a range as wide as its C type's (or a flag's other values) means something.
     Param &because(std::string reason) { allowed.reason = std::move(reason); return *this; }
+    // A bound from other parameters, besides the domain: for each value the others can have alone the
+    // kit derives the values just inside (to be taken) and just outside (to be refused) the range
+    // bounds(args) gives, and every other call whose values leave it must be refused.
+    Param &within(std::vector<std::string> others, std::string what, std::function<Bounds(const Args &)> bounds)
+    {
+        dependences.push_back({std::move(others), std::move(what), std::move(bounds)});
+        return *this;
+    }
     // A value outside the domain may be limited to it: the call then reports the value it used
     // (Call::used) and notes field, given value and used value (printed or Call::note).
     Param &limited() { limits = true; return *this; }
@@ -143,8 +170,6 @@ struct Param {
     // A derived value whose demand is not enforced yet, naming the library's fault.
     Param &knownFault(std::vector<std::string> labels, const std::string &fault);
 };
-
-class Args;
 
 // Parameters each valid alone that must agree (plane sizes, source and destination, a count and
 // the buffer it counts, min and max): agree(args) tells whether they do.
@@ -270,6 +295,10 @@ struct Row {
     // reads of a user's file it sweeps.
     std::vector<std::string> reads;
     bool domainsPending = false; // the library is on TB_SWEEP_DOMAINS_PENDING
+    // The fault by which the entry refuses bounds, codes or names its domains declare (checks of the
+    // data the domains do not express yet): such refusals are pending, and the row fails once it
+    // refuses none, so that the mark is taken off.
+    std::string insidePending;
 
     Group &group(const std::string &name, std::vector<std::string> members, std::function<bool(const Args &)> agree);
     Param &param(const std::string &name, Kind kind, Value valid);
@@ -307,6 +336,13 @@ private:
     unsigned char *data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// The mark of a row whose entry refuses bounds, codes or names its domains declare: the checks of the
+// data behind those refusals (a size against the frame, a code against the bit depth, a coefficient
+// against the others) are still to be written as the parameters' bounds from others (Param::within), or
+// the domains narrowed to the values the entry takes.
+constexpr const char *kInsideRefused =
+    "refuses values inside its declared domains by checks of its data that no bound from other parameters states yet";
 
 using RowBuilder = void (*)(Row &);
 

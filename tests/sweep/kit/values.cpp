@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <random>
@@ -45,7 +46,26 @@ Value Named(const Value &base, const std::string &label, bool mustRefuse = false
     value.outside = false;
     value.notScene = false;
     value.knownFault.clear();
+    value.bound.clear();
+    value.declaredInside = false;
     return value;
+}
+
+bool IsRealKind(Kind kind)
+{
+    return kind == Kind::Real || kind == Kind::Ratio || kind == Kind::Angle || kind == Kind::Gain ||
+           kind == Kind::Temperature;
+}
+
+// The values a domain declares inside it: its bounds, its codes and names. Each must be taken.
+bool DeclaredInside(const std::string &label)
+{
+    static const char *const bounds[] = {"low bound", "high bound", "width at low bound", "width at high bound",
+                                         "height at low bound", "height at high bound"};
+    for (const char *bound : bounds)
+        if (label == bound)
+            return true;
+    return label.rfind("code ", 0) == 0 || label.rfind("name ", 0) == 0;
 }
 
 bool HasRange(const Param &param) { return param.allowed.shape == Domain::Shape::Range; }
@@ -628,8 +648,10 @@ std::vector<Value> Derived(const Param &param, bool strict)
         if (Listed(param.refuse, value.label))
             value.mustRefuse = true;
         value.outside = (strict || param.kind != Kind::Frame) && Outside(param, value);
-        if (param.takesInside && !value.outside && !value.mustRefuse)
+        if ((param.takesInside || DeclaredInside(value.label)) && !value.outside && !value.mustRefuse) {
             value.mustAccept = true;
+            value.declaredInside = !param.takesInside;
+        }
         value.notScene = param.scene && param.kind == Kind::Frame && value.fill != Fill::Valid &&
                          value.fill != Fill::AboveDepth;
         for (const auto &fault : param.faults)
@@ -702,6 +724,127 @@ void AddGroupCases(const Row &row, const Group &group, std::vector<Case> &cases)
     }
 }
 
+// The number a value of the parameter gives a bound.
+double NumberOf(const Param &param, const Value &value)
+{
+    return IsRealKind(param.kind) ? value.real : double(value.whole);
+}
+
+Value WithNumber(const Param &param, Value value, double number)
+{
+    if (IsRealKind(param.kind))
+        value.real = number;
+    else
+        value.whole = (long long)number;
+    return value;
+}
+
+std::string BoundText(const Dependence &dependence, const Bounds &bounds, const std::string &at)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "[%.17g, %.17g]", bounds.lo, bounds.hi);
+    return std::string(text) + " (" + dependence.what + (at.empty() ? "" : " at " + at) + ")";
+}
+
+// The parameters whose bounds from others the call's values leave; each is named in the refusal.
+void MarkBoundsLeft(const Row &row, Case &call)
+{
+    const Args args = PlainArgs(row, call);
+    for (const Param &param : row.params)
+        for (const Dependence &dependence : param.dependences) {
+            const Bounds bounds = dependence.bounds(args);
+            const double number = NumberOf(param, args[param.name]);
+            if (number >= bounds.lo && number <= bounds.hi)
+                continue;
+            if (!call.value.mustRefuse && !call.value.outside)
+                call.value.bound = param.name + " = " + std::to_string(number) + " outside " + BoundText(dependence, bounds, "");
+            call.value.outside = true;
+            call.value.mustAccept = false;
+            call.value.declaredInside = false;
+            call.dependents.push_back(param.name);
+        }
+}
+
+// A value inside its domain that disagrees with the valid value of another member of its group is the
+// group's to judge: it need not be taken.
+void ClearTakingWhereGroupsDisagree(const Row &row, Case &call)
+{
+    if (!call.value.mustAccept)
+        return;
+    const Args args = PlainArgs(row, call);
+    for (const Group &group : row.groups)
+        if (std::find(group.members.begin(), group.members.end(), call.param) != group.members.end() && group.agree &&
+            !group.agree(args)) {
+            call.value.mustAccept = false;
+            return;
+        }
+}
+
+constexpr std::size_t kOthersPerBound = 8;
+
+// For each value the other parameters can have alone (their valid values, and each one's derived values
+// inside its domain), the values just inside and just outside the parameter's bound.
+void AddBoundCases(const Row &row, const Param &param, const Dependence &dependence, std::vector<Case> &cases)
+{
+    const bool strict = !row.domainsPending;
+    std::vector<std::vector<std::pair<std::string, Value>>> settings{{}};
+    for (const std::string &name : dependence.on) {
+        const Param *other = ParamOf(row, name);
+        if (!other)
+            continue;
+        std::size_t added = 0;
+        for (const Value &value : Derived(*other, strict))
+            if (!value.mustRefuse && !value.outside && value.form == FileForm::Written && value.knownFault.empty() &&
+                added < kOthersPerBound) {
+                settings.push_back({{name, value}});
+                ++added;
+            }
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto &setting : settings) {
+        Case base;
+        base.members = setting;
+        const Bounds bounds = dependence.bounds(PlainArgs(row, base));
+        std::string at;
+        for (const auto &member : setting)
+            at += (at.empty() ? "" : ", ") + member.first + " = " + member.second.label;
+        const bool real = IsRealKind(param.kind);
+        const struct {
+            const char *side;
+            double number;
+            bool inside;
+            bool low;
+        } edges[] = {{"at the low end", bounds.lo, true, true},
+                     {"at the high end", bounds.hi, true, false},
+                     {"below the low end", real ? std::nextafter(bounds.lo, -inf) : std::floor(bounds.lo) - 1, false, true},
+                     {"above the high end", real ? std::nextafter(bounds.hi, inf) : std::ceil(bounds.hi) + 1, false, false}};
+        const bool ranged = param.allowed.shape == Domain::Shape::Range;
+        for (const auto &edge : edges) {
+            // An end that is the domain's own is derived as the domain's (with its exclusions).
+            if (!std::isfinite(edge.number) ||
+                (ranged && (edge.low ? bounds.lo == param.allowed.lo : bounds.hi == param.allowed.hi)))
+                continue;
+            Case call = base;
+            call.param = param.name;
+            call.value = WithNumber(param, Named(param.valid, std::string(edge.side) + " of " + dependence.what +
+                                                                 (at.empty() ? "" : " (" + at + ")")),
+                                    edge.number);
+            call.value.bound = BoundText(dependence, bounds, at);
+            Value alone = call.value;
+            alone.label = "valid";
+            const bool staticallyOutside = Outside(param, call.value);
+            if (edge.inside && staticallyOutside)
+                continue; // the domain's own edge is nearer: it is derived as the domain's
+            call.value.outside = !edge.inside;
+            call.value.mustAccept = edge.inside;
+            for (const auto &fault : param.faults)
+                if (fault.first == call.value.label)
+                    call.value.knownFault = fault.second;
+            cases.push_back(call);
+        }
+    }
+}
+
 } // namespace
 
 Args PlainArgs(const Row &row, const Case &call)
@@ -727,8 +870,13 @@ std::vector<Case> Cases(const Row &row)
             Case call;
             call.param = param.name;
             call.value = value;
+            MarkBoundsLeft(row, call);
+            ClearTakingWhereGroupsDisagree(row, call);
             cases.push_back(call);
         }
+    for (const Param &param : row.params)
+        for (const Dependence &dependence : param.dependences)
+            AddBoundCases(row, param, dependence, cases);
     for (const Group &group : row.groups)
         AddGroupCases(row, group, cases);
     return cases;

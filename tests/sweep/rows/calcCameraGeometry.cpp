@@ -256,6 +256,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_version")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
@@ -302,6 +303,7 @@ SWEEP_ROW(calcCameraGeometry, "isp_calib_camera_dis_set_check_range")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
@@ -345,6 +347,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 {
+    row.insidePending = sweep::kInsideRefused;
     IntrinsicParams(row);
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
@@ -356,6 +359,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
 {
+    row.insidePending = sweep::kInsideRefused;
     // A lens whose curve turns back short of the image corners (k1 = -0.9, and -1 among the
     // derived values): inverted on a crop of the image it reaches.
     IntrinsicParams(row, -0.9);
@@ -392,6 +396,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3r1c2_ratio")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
 {
+    row.insidePending = sweep::kInsideRefused;
     // Micrometres; "pixelsize" and "image HW" as the failed scale search names them.
     row.real("pixel_size", sweep::Kind::Real, 2.0).field({"pixel_size", "pixelsize"}).domain(0, 100);
     row.size("image", 1920, 1080).field({"image_width", "image_height", "image HW"}).domain(1, 8191);
@@ -426,6 +431,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
 
 SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"}).domain(1, 8191);
     row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"}).domain(100 * kMinFocal, 100 * kMaxFocal);
     row.deadlineSeconds = 30;
@@ -449,6 +455,7 @@ SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
 
 SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"}).domain(1, 8191);
     row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"}).domain(100 * kMinFocal, 100 * kMaxFocal);
     // The principal point in hundredths of a pixel, within the 1920 pixels of the image.
@@ -491,6 +498,7 @@ SWEEP_ROW(calcCameraGeometry, "cal_scale_with_bi_search")
 
 SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.real("scale", sweep::Kind::Gain, 1.0)
         .domain(0, FLT_MAX)
         .because("any positive factor scales the inverse focal lengths and offsets, which saturate in their 32-bit fields")
@@ -573,6 +581,7 @@ SWEEP_ROW(calcCameraGeometry, "check_input_param")
 
 SWEEP_ROW(calcCameraGeometry, "check_input_param2")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
     row.real("k1", sweep::Kind::Real, -0.1).field({"dist_coeffs"}).anyValue(kAnyStartCoefficient);
     row.size("image", 1280, 720).field({"dPrincipalPoint", "width", "height"}).domain(1, kLargestPhotoSide);
@@ -664,6 +673,7 @@ bool WritePhotographs(const std::string &folder, sweep::Fill fill = sweep::Fill:
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.text("image_dir", sweep::Kind::FilePath, "photos").field({"image", "directory", "jpg"});
     // The photographs of the chessboard, each a scene the corners are measured in.
     row.frame("photographs", 8).field({"chessboard", "image"})
@@ -731,6 +741,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_inputpara2mat")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_mat2struct")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.real("fx", sweep::Kind::Real, 900.0).field({"camera_matrix"})
         .anyValue("a camera matrix is copied as it is: the conversions check the focal length they take");
     // OpenCV's vectors hold 5, 8, 12 or 14 coefficients.
@@ -786,6 +797,7 @@ SWEEP_ROW(calcCameraGeometry, "checkimgtype")
 
 SWEEP_ROW(calcCameraGeometry, "dist2point")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", 1280, 720).field({"width", "height"}).domain(1, kLargestPhotoSide);
     row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"}).domain(3, 1024);
     row.call = [](const sweep::Args &a, sweep::Call &c) {

@@ -194,6 +194,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_version")
 
 SWEEP_ROW(calcChromaAberration, "allocate_buffer")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_buffer buffer;
@@ -257,6 +258,7 @@ SWEEP_ROW(calcChromaAberration, "clear_interp_buffer")
 
 SWEEP_ROW(calcChromaAberration, "gcac_calib")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row, true);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
@@ -274,6 +276,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_calib")
 
 SWEEP_ROW(calcChromaAberration, "gcac_cor")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row, false);
     row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"}).domain(-256, 255)
         .without({"INT_MIN", "INT_MAX", "UINT_MAX"}, "param_red and param_blue are 16-bit fields, in which these are 0 and -1");
@@ -459,6 +462,7 @@ SWEEP_ROW(calcChromaAberration, "get_cac_filter_value")
 
 SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 {
+    row.insidePending = sweep::kInsideRefused;
     ImageParam(row);
     // The direction index reads the buffer's planes, bordered by 1.
     row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).codes({1});
@@ -480,6 +484,7 @@ SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 
 SWEEP_ROW(calcChromaAberration, "gcac_interp")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row, false);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
@@ -506,6 +511,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_interp")
 
 SWEEP_ROW(calcChromaAberration, "gcac_raw_extend")
 {
+    row.insidePending = sweep::kInsideRefused;
     // The sides are 16-bit arguments and the borders 8-bit ones.
     const char *narrow = "the sides are 16-bit and the borders 8-bit arguments: wider values are others in them";
     row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, 65535)
@@ -543,6 +549,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_raw_extend")
 
 SWEEP_ROW(calcChromaAberration, "variance_cal")
 {
+    row.insidePending = sweep::kInsideRefused;
     // x, y and the row length are 16-bit arguments, the thresholds 32-bit unsigned ones.
     const char *narrow16 = "x, y and the row length are 16-bit arguments: wider values are others in them";
     const std::vector<std::string> beyond16 = {"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"};

@@ -412,6 +412,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddPathParams(row, false);
     row.siblings = "chart pictures";
     // A rotation of at most half a turn either way (the angle is wrapped once).
@@ -443,6 +444,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddPathParams(row, true);
     row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW"});
     // The RAW of the chart and its target picture: a frame of no chart is refused.
@@ -534,6 +536,7 @@ lr_model Trained(Training &set)
 
 SWEEP_ROW(calcColorLut, "lr_model::lr_model")
 {
+    row.insidePending = sweep::kInsideRefused;
     // The LUT calibration's lattices: 2 to 27 points per axis.
     row.whole("divisions", sweep::Kind::Count, 4).field({"divisions"}).domain(1, 26);
     row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
@@ -568,6 +571,7 @@ SWEEP_ROW(calcColorLut, "lr_model::~lr_model")
 
 SWEEP_ROW(calcColorLut, "lr_model::train_model")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
     row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"}).anyValue(kAnyTarget);
     row.siblings = "lattice training";

@@ -92,6 +92,7 @@ bool Unwritten(const std::array<double, N> &values)
 
 SWEEP_ROW(calcColorMatrix, "calc_ccm")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.deadlineSeconds = 30;
     // The patch means, unclipped on the 8-bit scale, of a chart: a frame of no chart is refused or
     // shows in the corrected chart's mean CIEDE2000 difference to its reference.
@@ -107,13 +108,18 @@ SWEEP_ROW(calcColorMatrix, "calc_ccm")
     row.real("user_wb", sweep::Kind::Gain, 256.0).domain(2.56, 25600);
     row.real("isp gamma scale", sweep::Kind::Gain, 1.0).field({"isp_gamma_file"})
         .anyValue("scales the ISP curve, whose values the fit takes from 0 to 1, rising; a curve beyond 1 is refused by that");
+    row.flag("auto_gain", 1);
+    row.flag("auto_wb_gain", 0);
+    row.flag("user_gamma", 1);
     row.text("color_space", sweep::Kind::Text, "sRGB").names({"sRGB", "BT2020"});
     row.text("color_error_criterion", sweep::Kind::Text, "CIE2000").names({"CIE2000", "CIE76"});
     row.text("color_error_metric", sweep::Kind::Text, "dEab").names({"dEab", "dCab"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         StartInterpreter();
         FitOptions fit;
-        fit.autoWb = 0;
+        fit.autoGain = int(a.whole("auto_gain"));
+        fit.autoWb = int(a.whole("auto_wb_gain"));
+        fit.userGamma = int(a.whole("user_gamma"));
         ccm_user_data options = charttruth::MakeOptions(fit);
         const charttruth::Patches chart = WhiteBalancedChart();
         std::vector<double> patches = sweep::Samples(a.fill("patches"), 3 * CCM_PATCH_NUM, 12,
@@ -189,6 +195,7 @@ SWEEP_ROW(calcColorMatrix, "ccm_finalize")
 
 SWEEP_ROW(calcColorMatrix, "manual_adjust_in")
 {
+    row.insidePending = sweep::kInsideRefused;
     // Each unit of hue away from 1 turns 20 degrees: two full turns either way.
     row.real("hue", sweep::Kind::Real, 1.2).domain(-35, 37);
     row.real("saturation", sweep::Kind::Gain, 0.8).domain(0, 4);

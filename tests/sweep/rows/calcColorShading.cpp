@@ -139,6 +139,7 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_version")
 
 SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -165,6 +166,7 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
 
 SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -254,6 +256,7 @@ struct Maps {
 
 SWEEP_ROW(calcColorShading, "acs_single_light_average")
 {
+    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
     row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
         .because("the length of the caller's array of maps: any that holds the lights the library writes");
@@ -272,6 +275,7 @@ SWEEP_ROW(calcColorShading, "acs_single_light_average")
 
 SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 {
+    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
     // The size of the caller's index array: at least the 64 the library writes.
     row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"}).domain(ACS_LIGHT_INDEX_NUM, INT32_MAX)
@@ -296,6 +300,7 @@ SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 
 SWEEP_ROW(calcColorShading, "y_shading_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
     // A slot of the ten; the row writes files for slots 0 to 6, and an empty slot is refused.
     row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1)
@@ -354,6 +359,7 @@ void GridParams(sweep::Row &row)
 
 SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
 {
+    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
     row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
         .because("the length of the caller's array of maps: any that holds the lights the library writes");
@@ -402,6 +408,7 @@ sweep::Outcome ResampleCall(bool colour, const sweep::Args &a, sweep::Call &c)
 
 SWEEP_ROW(calcColorShading, "resample_image")
 {
+    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
     GridParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(true, a, c); };
@@ -409,6 +416,7 @@ SWEEP_ROW(calcColorShading, "resample_image")
 
 SWEEP_ROW(calcColorShading, "resample_y_image")
 {
+    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
     GridParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(false, a, c); };

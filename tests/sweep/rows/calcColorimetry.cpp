@@ -1,6 +1,6 @@
 // Rows of calcColorimetry: the sRGB / Lab conversions and the CIEDE2000 difference. The functions
 // return nothing: they refuse input that gives no colour (sRGB components outside 0 to 1,
-// lightnesses outside 0 to 100, values that are not numbers) by leaving their outputs unwritten,
+// lightnesses outside 0 to 100, a* or b* beyond 500 from grey, values that are not numbers) by leaving their outputs unwritten,
 // which the rows read as the refusal (the names in its text are those of the inputs).
 #include "sweep.h"
 
@@ -12,7 +12,8 @@
 namespace {
 
 constexpr double kSeed = -7.5;
-constexpr const char *kAnyChroma = "a colour outside the gamut converts to the clamped colour at its edge";
+// No surface colour lies farther from grey in a* or b*.
+constexpr double kChromaReach = 500;
 
 template <std::size_t N>
 bool Unwritten(const std::array<double, N> &outputs)
@@ -44,14 +45,14 @@ SWEEP_ROW(calcColorimetry, "rgb2lab")
 SWEEP_ROW(calcColorimetry, "lab2rgb")
 {
     row.real("L", sweep::Kind::Real, 50).domain(0, 100);
-    row.real("a", sweep::Kind::Real, 10).anyValue(kAnyChroma);
-    row.real("b", sweep::Kind::Real, -10).anyValue(kAnyChroma);
+    row.real("a", sweep::Kind::Real, 10).domain(-kChromaReach, kChromaReach);
+    row.real("b", sweep::Kind::Real, -10).domain(-kChromaReach, kChromaReach);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::array<double, 3> rgb{kSeed, kSeed, kSeed};
         c.output(rgb, "R, G, B");
         lab2rgb(a.real("L"), a.real("a"), a.real("b"), &rgb[0], &rgb[1], &rgb[2]);
         if (Unwritten(rgb))
-            return c.refused("R, G, B unwritten: L outside 0 to 100, or L, a, b not finite");
+            return c.refused("R, G, B unwritten: L outside 0 to 100, a or b outside -500 to 500");
         for (double v : rgb)
             c.within(v, 0, 1, "R, G, B");
         return c.accepted();
@@ -65,14 +66,14 @@ SWEEP_ROW(calcColorimetry, "cie2000_uncorr")
         if (name[0] == 'L')
             param.domain(0, 100);
         else
-            param.anyValue("every chroma has a difference; one too large for the formula leaves the outputs unwritten");
+            param.domain(-kChromaReach, kChromaReach);
     }
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::array<double, 2> dE{kSeed, kSeed};
         c.output(dE, "dE_CH, dE00");
         cie2000_uncorr(a.real("L1"), a.real("a1"), a.real("b1"), a.real("L2"), a.real("a2"), a.real("b2"), &dE[0], &dE[1]);
         if (Unwritten(dE))
-            return c.refused("dE_CH, dE00 unwritten: L1 or L2 outside 0 to 100, or L1, a1, b1, L2, a2, b2 not finite or too large");
+            return c.refused("dE_CH, dE00 unwritten: L1 or L2 outside 0 to 100, a1, b1, a2 or b2 outside -500 to 500");
         c.finite(dE.data(), 2, "dE_CH, dE00");
         c.expect(dE[0] >= 0 && dE[1] >= dE[0], "0 <= dE_CH <= dE00");
         return c.accepted();

@@ -97,6 +97,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemEx")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemMargin")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row);
     // Margins on both sides of the 16 samples of the row's width stay within a stride of 16384.
     row.whole("margin", sweep::Kind::Whole, 4).width(16).field(kFrameWords).domain(0, 8184)
@@ -176,6 +177,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetLumaMemSize")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetAddr")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row);
     row.whole("plane", sweep::Kind::Choice, V_INDEX).upTo(A_INDEX).field({"Plane", "u32Plane"}).codes(Y_INDEX, A_INDEX);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -245,6 +247,7 @@ bool MakeDestination(Frame &frame, const sweep::Args &a)
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row);
     AddDestinationSize(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -262,6 +265,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row);
     row.whole("plane", sweep::Kind::Choice, U_INDEX).upTo(A_INDEX).field({"Plane", "s32Plane"}).codes(Y_INDEX, A_INDEX);
     AddDestinationSize(row);
@@ -280,6 +284,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CloneYuvMem")
 {
+    row.insidePending = sweep::kInsideRefused;
     FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
         Frame clone;
         clone.made = ALG_LIB_CloneYuvMem(&clone.f, &frame.f) == 0;
@@ -512,6 +517,7 @@ void FieldRow(sweep::Row &row, Operation operation)
 
 SWEEP_ROW(calcCommon, "ALG_LIB_Field2Frame")
 {
+    row.insidePending = sweep::kInsideRefused;
     FieldRow(row, [](Frame &full, Frame &top, Frame &bottom, sweep::Call &c) {
         if (ALG_LIB_Field2Frame(&full.f, &top.f, &bottom.f) != 0)
             return c.refused();
@@ -522,6 +528,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_Field2Frame")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_Frame2Field")
 {
+    row.insidePending = sweep::kInsideRefused;
     FieldRow(row, [](Frame &full, Frame &top, Frame &bottom, sweep::Call &c) {
         if (ALG_LIB_Frame2Field(&top.f, &bottom.f, &full.f) != 0)
             return c.refused();
@@ -533,6 +540,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_Frame2Field")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_PlanToSemi")
 {
+    row.insidePending = sweep::kInsideRefused;
     FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
         if (ALG_LIB_PlanToSemi(&frame.f) != 0)
             return c.refused();
@@ -542,6 +550,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_PlanToSemi")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_SemiToPlan")
 {
+    row.insidePending = sweep::kInsideRefused;
     FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
         if (ALG_LIB_SemiToPlan(&frame.f) != 0)
             return c.refused();
@@ -664,7 +673,11 @@ void WriteRow(sweep::Row &row, Write write, FileBits kind = FileBits::Any, long 
 
 } // namespace
 
-SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameEx") { ReadRow(row, ALG_LIB_ReadOneFrameEx); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameEx")
+{
+    row.insidePending = sweep::kInsideRefused;
+    ReadRow(row, ALG_LIB_ReadOneFrameEx);
+}
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrame")
 {
     ReadRow(row, [](algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_ReadOneFrame(f, file); }, FileBits::None);
@@ -677,7 +690,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrame")
     WriteRow(row, [](const algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_WriteOneFrame(f, file); },
              FileBits::None);
 }
-SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameV210") { WriteRow(row, ALG_LIB_WriteOneFrameV210, FileBits::Ten, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
+SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameV210") { row.insidePending = sweep::kInsideRefused; WriteRow(row, ALG_LIB_WriteOneFrameV210, FileBits::Ten, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
 
 namespace {
 
@@ -771,6 +784,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_FreeRawMem")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 2)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
     row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
     AddRecordHeight(row, kRawWords);
@@ -852,6 +866,7 @@ void BitmapRow(sweep::Row &row, Operation operation, long long type = BITMAP_TYP
 
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateEx")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddBitmapParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
@@ -864,6 +879,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateEx")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Create")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("size", 24, 10).field(kBmpWords).domain(1, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
@@ -898,6 +914,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateWithHeader")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Destory")
 {
+    row.insidePending = sweep::kInsideRefused;
     BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
         c.expect(ALG_LIB_BMP_Destory(&bitmap.b) == 0 && bitmap.b.m_pstBMI == nullptr, "destroyed");
         return c.accepted();
@@ -994,6 +1011,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_SaveToPath")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Save")
 {
+    row.insidePending = sweep::kInsideRefused;
     BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
         FILE *file = std::fopen("saved.bmp", "wb");
         const int32_t r = ALG_LIB_BMP_Save(&bitmap.b, file);
@@ -1008,6 +1026,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Save")
 #define SWEEP_BITMAP_QUERY(entry, check)                                                       \
     SWEEP_ROW(calcCommon, #entry)                                                              \
     {                                                                                          \
+        row.insidePending = sweep::kInsideRefused;                                             \
         BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {               \
             const algBITMAP_S &b = bitmap.b;                                                   \
             c.expect(check, #check);                                                           \
@@ -1069,6 +1088,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_GetPixelAddress")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpFromFrame")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_444);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
@@ -1084,6 +1104,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpFromFrame")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpToFrame")
 {
+    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_444);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
@@ -1126,10 +1147,12 @@ void PixelConversionRow(sweep::Row &row, PixelConversion convert, long long sour
 
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_888To1555")
 {
+    row.insidePending = sweep::kInsideRefused;
     PixelConversionRow(row, ALG_LIB_BMP_888To1555, BITMAP_TYPE_888, BITMAP_TYPE_1555);
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_1555To8888")
 {
+    row.insidePending = sweep::kInsideRefused;
     PixelConversionRow(row, ALG_LIB_BMP_1555To8888, BITMAP_TYPE_1555, BITMAP_TYPE_8888);
 }
 

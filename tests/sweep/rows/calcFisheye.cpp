@@ -127,6 +127,7 @@ SWEEP_ROW(calcFisheye, "getCalibResult")
 
 SWEEP_ROW(calcFisheye, "func")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.frame("frame", 8).field({"image circle", "frame", "in.yuv"}).without({"above the bit depth"}, kBytes)
         .measuredAsScene();
     row.size("size", kWidth, kHeight).field({"frame", "in.yuv", "width", "height", "circle"}).domain(1, kLargestSide);
@@ -159,6 +160,7 @@ SWEEP_ROW(calcFisheye, "func")
 
 SWEEP_ROW(calcFisheye, "fisheye_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}, kBytes).measuredAsScene();
     row.size("size", kWidth, kHeight).field({"width", "height", "frame"}).domain(1, kLargestSide);
     row.whole("filter", sweep::Kind::Whole, 2).field({"filter", "frame"}).anyValue(kAnyFilter);
@@ -184,6 +186,7 @@ SWEEP_ROW(calcFisheye, "fisheye_calibration")
 
 SWEEP_ROW(calcFisheye, "fisheye_mark_result")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("size", kWidth, kHeight).field({"u32Width", "u32Height", "u32Stride"}).domain(1, kLargestSide);
     // A circle of the frame: its centre inside, its radius up to the frame's diagonal.
     row.whole("Radius", sweep::Kind::Whole, 200).field({"Radius"}).domain(1, 800);
@@ -215,6 +218,7 @@ SWEEP_ROW(calcFisheye, "fisheye_mark_result")
 
 SWEEP_ROW(calcFisheye, "CreatMask")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.text("path", sweep::Kind::FilePath, "mask.png").without({"beyond the read bound"}, kWritten);
     row.size("size", kWidth, kHeight).field({"width", "height", "mask"}).domain(1, kLargestSide);
     // The circle of the calibration's result: a radius up to the frame's diagonal (0 is the one

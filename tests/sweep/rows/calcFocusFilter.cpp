@@ -60,6 +60,7 @@ SWEEP_ROW(calcFocusFilter, "AF_calib_version")
 
 SWEEP_ROW(calcFocusFilter, "AF_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.whole("mode", sweep::Kind::Choice, 0).upTo(1).codes({0, 1});
     // The entries the simulator page sets; the others keep the band-pass values. Gains and feedback
     // coefficients are the board's signed 16-bit registers (as16IIRGain), the enables its flags

@@ -120,6 +120,7 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_get_debug_info")
 
 SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteDarkFile(a.fill("frame")))
@@ -151,6 +152,7 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
 
 SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_correction")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.whole("mesh level", sweep::Kind::Whole, 256 << 4).field({"lblc_table", "mesh", "offset"}).domain(0, 65535)
         .without(kBeyond16, kField16);
@@ -355,6 +357,7 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
 
 SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.frame("data_in", 16);
     row.size("frame", kWidth, kHeight).field({"width"}).domain(1, kLargestSide);
     Bayer(row.whole("bayer", sweep::Kind::Choice, 2).upTo(3).field({"bayer"}));
@@ -444,6 +447,7 @@ isp_lblc_calibration_cfg FrameConfig(const sweep::Args &a)
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteDarkFile(a.fill("frame")))
@@ -461,6 +465,7 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);
@@ -478,6 +483,7 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 
 SWEEP_ROW(calcLocalBlackLevel, "resample_image")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);

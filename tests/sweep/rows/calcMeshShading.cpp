@@ -181,6 +181,7 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_version")
 
 SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.flag("fish_eye_flag", 0).field({"fish_eye_flag", "center", "radius"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -204,6 +205,7 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
 
 SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     // The grid of chip kind 2 is 33 x 33; 32 equal steps span at most the 120 cell columns.
     row.whole("grid_num", sweep::Kind::Count, 33).field({"grid_num"}).codes({33});
@@ -226,6 +228,7 @@ SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
 
 SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
 {
+    row.insidePending = sweep::kInsideRefused;
     // A flat field, as for the mesh gains: the radial step refuses the all-0, saturated and noise
     // frames by its brightest and its centre window.
     row.frame("frame", kBits).field({"level", "signal", "channel"});
@@ -268,6 +271,7 @@ SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
 
 SWEEP_ROW(calcMeshShading, "lsc_fisheye_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     // A frame narrower than the centre's column is refused naming the centre.
     row.params[1].field({"img_width", "img_height", "center"});

@@ -107,6 +107,7 @@ constexpr const char *kAnySample = "a sample of the gamma stage's 16-bit planes:
 
 SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).domain(1, kLargestSide)
         .without(kUnheldSizes, kUnheldReason);
     // A sensor's RAW depth, and the depth the demosaic works at.
@@ -159,6 +160,7 @@ SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
 
 SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
 {
+    row.insidePending = sweep::kInsideRefused;
     // The input record's size, which the frame of the row (16 x 12) must have.
     row.size("size", 16, 12).field({"Width", "Height"}).domain(1, kLargestSide);
     // The stage takes 16-bit planes: beyond the curve's last position it gives the last node.

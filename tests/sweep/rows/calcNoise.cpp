@@ -100,6 +100,7 @@ SWEEP_ROW(calcNoise, "GetNRCurIsoNum()")
 
 SWEEP_ROW(calcNoise, "NrCalib_conv")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.whole("iso_value[4]", sweep::Kind::Whole, 1600).field({"iso_value"}).domain(1, kHighestIso);
     // Records beyond the five the row fills hold no ISO.
     row.whole("iso_num", sweep::Kind::Count, 5).field({"iso_num", "iso_value"}).domain(2, NR_MAX_ISO);
@@ -134,6 +135,7 @@ SWEEP_ROW(calcNoise, "NrCalib_conv")
 
 SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", 64, 64).field({"width", "height"}).domain(17, 16384);
     row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 32);
     row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
@@ -165,6 +167,7 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 
 SWEEP_ROW(calcNoise, "nr_calib_check")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("image", 64, 64).field({"width", "height", "block"}).domain(1, 10000);
     row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
     row.whole("frame_num", sweep::Kind::Count, 4).field({"frames"}).domain(2, 500);
@@ -535,6 +538,7 @@ SWEEP_ROW(calcNoise, "calc_frame_num")
 
 SWEEP_ROW(calcNoise, "read_raw_blc")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("frame", 16, 8).field({"read raw", "memory", "width", "height"}).domain(1, 16384);
     row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "read raw", "memory"}).codes({1, 2});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -694,6 +698,7 @@ void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
 
 SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 {
+    row.insidePending = sweep::kInsideRefused;
     RunParams(row);
     MeasuresNoiseLines(row);
     row.siblings = "noise run configuration";
@@ -711,6 +716,7 @@ SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 {
+    row.insidePending = sweep::kInsideRefused;
     RunParams(row);
     MeasuresNoiseLines(row);
     row.siblings = "noise run configuration";
@@ -731,6 +737,7 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 
 SWEEP_ROW(calcNoise, "para_check")
 {
+    row.insidePending = sweep::kInsideRefused;
     RunParams(row, Reads::Files);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -747,6 +754,7 @@ SWEEP_ROW(calcNoise, "para_check")
 
 SWEEP_ROW(calcNoise, "frame_num_check")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "raw"}).bound(kLargestRaw);
     row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, 500);
     row.size("frame", kRunWidth, kRunHeight).field({"width", "height", "divided", "frames", "raw"}).domain(1, 16384);
@@ -764,6 +772,7 @@ SWEEP_ROW(calcNoise, "frame_num_check")
 
 SWEEP_ROW(calcNoise, "cacl_k_b")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.real("k[0]", sweep::Kind::Real, 0.1).field({"k=", "ISO"}).domain(kLowestSlope, kHighestSlope);
     row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"}).domain(1, kHighestIso);
     row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"}).domain(0, kHighestIso);
@@ -782,6 +791,7 @@ SWEEP_ROW(calcNoise, "cacl_k_b")
 
 SWEEP_ROW(calcNoise, "abnorm_iso")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"}).domain(kLowestSlope, kHighestSlope);
     row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"}).domain(0, kHighestVariance);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -862,6 +872,7 @@ SWEEP_ROW(calcNoise, "fit_kb")
 
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 {
+    row.insidePending = sweep::kInsideRefused;
     RunParams(row, Reads::Measurement);
     MeasuresNoiseLines(row);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
@@ -882,6 +893,7 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 
 SWEEP_ROW(calcNoise, "cacl_tmp_result")
 {
+    row.insidePending = sweep::kInsideRefused;
     RunParams(row);
     MeasuresNoiseLines(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -982,6 +994,7 @@ void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.rect("rect", {8, 8, 40, 40}).field({"rectangle"}).domain(0, 32767);
     // The row's buffers hold the frame the call is told of: none holds INT_MAX x INT_MAX samples.
     row.size("frame", 64, 48).field({"frame", "width", "height", "outside"})
@@ -1026,6 +1039,7 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 {
+    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     WithoutBright(row); // it reads the dark file
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -1046,6 +1060,7 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
 {
+    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     WithoutDarkPath(row); // it reads the bright file
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -1067,6 +1082,7 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
 
 SWEEP_ROW(calcNoise, "black_level")
 {
+    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     WithoutDarkPath(row); // it reads the black file
     WithoutBright(row);
@@ -1091,6 +1107,7 @@ SWEEP_ROW(calcNoise, "black_level")
 
 SWEEP_ROW(calcNoise, "cacl_ave_avr")
 {
+    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     MeasuresNoiseLines(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {

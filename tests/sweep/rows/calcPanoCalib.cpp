@@ -317,6 +317,7 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_model_calibration")
 
 SWEEP_ROW(calcPanoCalib, "voz_izu_dirazezavur")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.prepare = RenderFixture;
     row.prepareSeconds = 180;
     row.deadlineSeconds = 60;

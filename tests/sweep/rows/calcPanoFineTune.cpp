@@ -96,6 +96,7 @@ struct FineTuning : finetunetest::FineTuningSetup {
 
 SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.prepare = RenderRig;
     row.prepareSeconds = 120;
     row.deadlineSeconds = 60;

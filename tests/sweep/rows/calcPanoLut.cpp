@@ -94,6 +94,7 @@ private:
 
 SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.siblings = sweeprig::kSiblings;
     row.textFile("calibration", "rig.cal", sweeprig::kBackToBackCalibration)
         .field({"camera", "Calibration", "width", "height", "line", "rig.cal"})

@@ -66,6 +66,7 @@ SWEEP_ROW(calcPanoStitch, "AVS_StitchVersion") { sweep::VersionRow(row, AVS_Stit
 
 SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
 {
+    row.insidePending = sweep::kInsideRefused;
     // An image to warp, measured as nothing: any samples are an image.
     row.frame("image", 8).without({"above the bit depth"}, "the image is written as 8-bit: it holds no sample above its depth");
     row.whole("u32Camera", sweep::Kind::Count, 1).width(32).domain(1, 8);

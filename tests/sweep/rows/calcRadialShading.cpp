@@ -184,18 +184,21 @@ SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_version")
 
 SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row, true);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(true, a, c); };
 }
 
 SWEEP_ROW(calcRadialShading, "isp_radial_shading_calibration")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row, false);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(false, a, c); };
 }
 
 SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row, true);
     row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note
@@ -204,6 +207,7 @@ SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
 
 SWEEP_ROW(calcRadialShading, "isp_rlsc_correction")
 {
+    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row, false);
     row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note

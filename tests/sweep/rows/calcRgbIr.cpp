@@ -99,16 +99,21 @@ SWEEP_ROW(calcRgbIr, "get_roinum")
 
 SWEEP_ROW(calcRgbIr, "input_check")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.whole("pattern", sweep::Kind::Choice, 0).upTo(7).codes(0, 7).without({"INT_MIN"}, kWrapsTo0);
     row.size("size", kWidth, kHeight).field({"width", "height", "roi"}).domain(128, 8192);
     row.whole("black_level", sweep::Kind::Whole, 64).domain(0, 16384).without({"INT_MIN"}, kWrapsTo0);
+    row.whole("blc_enable", sweep::Kind::Flag, 1).upTo(1).domain(INT32_MIN, 16384)
+        .because("the record's blc_enable: any non-zero value subtracts black_level, and only values above 16384 "
+                 "are rejected")
+        .without({"UINT_MAX", "below low bound"}, "blc_enable is a signed 32-bit field: those are others in it");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4_x4_calib_cfg cfg{};
         cfg.pattern = uint16_t(a.whole("pattern"));
         cfg.width = uint16_t(a.extent("size").width);
         cfg.height = uint16_t(a.extent("size").height);
         cfg.roi[0] = cfg.roi[1] = GridRoi();
-        cfg.blc_enable = 1;
+        cfg.blc_enable = int32_t(a.whole("blc_enable"));
         cfg.black_level = uint16_t(a.whole("black_level"));
         if (input_check(&cfg) != 0)
             return c.refused();
@@ -121,6 +126,7 @@ SWEEP_ROW(calcRgbIr, "input_check")
 
 SWEEP_ROW(calcRgbIr, "get_component_value")
 {
+    row.insidePending = sweep::kInsideRefused;
     // A chart's frame of samples up to 16 bits (the means are normalised by 4095 whatever the depth).
     row.frame("frame", 16).field({"pu16Data", "frame", "roi", "patch"}).measuredAsScene();
     // A black level at or above every sample of a patch is refused.
@@ -166,6 +172,7 @@ SWEEP_ROW(calcRgbIr, "get_component_value")
 
 SWEEP_ROW(calcRgbIr, "pseudoInverse")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.size("matrix", 3, 2).anyValue("every matrix has a pseudo-inverse; an empty one gives none");
     row.real("m00", sweep::Kind::Real, 1.0).field({"matrix"}).anyValue("every finite matrix has a pseudo-inverse");
     // A tolerance factor of the largest singular value: from 0 (invert every one) below 1 (drop every one).

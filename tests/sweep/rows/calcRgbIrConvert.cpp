@@ -73,6 +73,8 @@ SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_input_check")
     // A 14-bit black level that leaves a signal below the 12-bit full scale once shifted.
     row.whole("channel_black_level[0]", sweep::Kind::Whole, 256).field({"channel_black_level"}).domain(0, 16379)
         .without({"INT_MIN"}, kUnsigned);
+    row.flag("in_blc_enable", 1);
+    row.flag("out_blc_enable", 0);
     row.group("stride is the width", {"size", "stride"},
               [](const sweep::Args &a) { return a.whole("stride") == a.extent("size").width; });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -82,6 +84,8 @@ SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_input_check")
         cfg.stride = uint32_t(a.whole("stride"));
         cfg.in_pattern = uint8_t(a.whole("in_pattern"));
         cfg.channel_black_level[0] = uint16_t(a.whole("channel_black_level[0]"));
+        cfg.in_blc_enable = uint32_t(a.whole("in_blc_enable"));
+        cfg.out_blc_enable = uint32_t(a.whole("out_blc_enable"));
         if (zx_isp_rgbir4x4_input_check(&cfg) != 0)
             return c.refused();
         c.expect(cfg.width >= 128 && cfg.width <= 8192 && cfg.height >= 128 && cfg.height <= 8192 &&
@@ -104,8 +108,12 @@ SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_func")
                  "the coefficient is a signed 16-bit number: the row cannot pass one outside it");
     row.whole("channel_black_level[3]", sweep::Kind::Whole, 256).field({"channel_black_level"}).domain(0, 16379)
         .without({"INT_MIN"}, kUnsigned);
+    row.flag("in_blc_enable", 1);
+    row.flag("out_blc_enable", 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4x4_cvt_cfg cfg = Config();
+        cfg.in_blc_enable = uint32_t(a.whole("in_blc_enable"));
+        cfg.out_blc_enable = uint32_t(a.whole("out_blc_enable"));
         cfg.stride = uint32_t(a.whole("stride"));
         cfg.gain[0] = uint16_t(a.whole("gain[0]"));
         cfg.conv_matrix[0] = int16_t(a.whole("conv_matrix[0]"));

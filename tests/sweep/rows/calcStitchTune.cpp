@@ -158,6 +158,7 @@ struct GeneratedLuts {
 
 SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.siblings = sweeprig::kSiblings;
     add_projection(row);
     row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point"}).domain(0, kWidth);
@@ -198,6 +199,7 @@ SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
 
 SWEEP_ROW(calcStitchTune, "stitch_tuning")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.deadlineSeconds = 30; // frames of 960 x 720 warped into a panorama of 1080 x 540
     add_projection(row);
     // Frames to average into a panorama, measured as nothing: any samples are frames.
@@ -224,6 +226,7 @@ SWEEP_ROW(calcStitchTune, "stitch_tuning")
 
 SWEEP_ROW(calcStitchTune, "stitch_image")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.deadlineSeconds = 30; // frames of 960 x 720 warped into a panorama of 1080 x 540
     // Images to warp, measured as nothing: any samples are an image.
     row.frame("images", 8).without({"above the bit depth"}, kEightBit);

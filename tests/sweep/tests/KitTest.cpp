@@ -332,8 +332,8 @@ TEST(SweepKit, DomainsDeriveBoundsAndTheValuesOutside)
         {"the bound noted as taken", Lightness(notes, true), "high bound", ""},
         {"a default kept for the bound", Lightness(keepsDefault, true), "low bound", "= low bound (0, inside [0, 100]) but used 25"},
         {"a default kept for the valid value", Lightness(keepsDefault), "valid", "but used 25"},
-        {"the bound refused", Lightness(refusesTheBound), "high bound", ""},
-        {"the bound refused where it must be taken", mustTake, "high bound", "refuses a value it must take"},
+        {"the bound refused", Lightness(refusesTheBound), "high bound", "refuses a value it must take"},
+        {"the bound refused where every value must be taken", mustTake, "high bound", "refuses a value it must take"},
         {"the value below refused where the others must be taken", mustTake, "below low bound", ""},
     };
     for (const Expectation &test : cases) {
@@ -526,6 +526,61 @@ TEST(SweepKit, DomainsOfTheTypeAreRefused)
     const std::vector<sweep::Value> flag = sweep::Derived(row.params[8]);
     for (const char *label : {"code 0", "code 1", "unknown code 2", "unknown code -1"})
         EXPECT_TRUE(std::any_of(flag.begin(), flag.end(), [&](const sweep::Value &v) { return v.label == label; })) << label;
+}
+
+// A black level below 2^bit_depth, read by a call that checks it against the bound of the given depth,
+// only against the widest depth, or one below the bound.
+Row BlackLevel(int checkedBits)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "black";
+    row.whole("bit_depth", Kind::BitDepth, 12).codes({8, 10, 12});
+    row.whole("black level", Kind::Whole, 64).domain(0, 65535).within({"bit_depth"}, "below 2^bit_depth",
+        [](const sweep::Args &a) { return sweep::Bounds{0, std::ldexp(1.0, int(a.whole("bit_depth"))) - 1}; });
+    row.call = [checkedBits](const sweep::Args &a, sweep::Call &c) {
+        const long long bits = a.whole("bit_depth");
+        if (bits != 8 && bits != 10 && bits != 12)
+            return c.refused("bit_depth");
+        const long long black = a.whole("black level");
+        const long long limit = checkedBits > 0 ? (1LL << checkedBits) - 1 : (1LL << bits) - 1 + checkedBits;
+        if (black < 0 || black > limit)
+            return c.refused("black level " + std::to_string(black) + " at " + std::to_string(bits) + " bits");
+        c.expect(true, "the level");
+        return c.accepted();
+    };
+    return row;
+}
+
+TEST(SweepKit, BoundsFromOtherParametersAreDerivedForEachValueOfTheOther)
+{
+    const Row sound = BlackLevel(0);
+    EXPECT_EQ(Joined(sweep::RowProblems(sound)), "");
+    std::vector<std::string> labels;
+    for (const Case &call : sweep::Cases(sound)) {
+        labels.push_back(call.value.label);
+        EXPECT_EQ(Problems(sweep::RunCase(sound, call)), "") << call.param << " = " << call.value.label;
+    }
+    for (const char *label : {"above the high end of below 2^bit_depth (bit_depth = code 8)",
+                              "at the high end of below 2^bit_depth (bit_depth = code 10)",
+                              "above the high end of below 2^bit_depth"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+    // The bound's low end is the domain's: derived as the domain's ("below low bound") only.
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "below the low end of below 2^bit_depth"), labels.end());
+    // Checked against 16 bits only: a level of 256 at 8 bits is taken.
+    const Row widest = BlackLevel(16);
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(widest, Valued(widest, "above the high end of below 2^bit_depth (bit_depth = code 8)"))),
+                    "accepted a value outside its bound [0, 255] (below 2^bit_depth at bit_depth = code 8)"));
+    // The domain's high bound, 65535, lies beyond the bound at the valid 12 bits: it must be refused.
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(widest, Valued(widest, "high bound"))), "accepted a value outside its bound"));
+    // A depth the level does not fit: the call with bit_depth 8 and the valid level 64 is sound, one that
+    // refuses the highest level of its depth refuses a value it must take.
+    const Row shy = BlackLevel(-1);
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(shy, Valued(shy, "at the high end of below 2^bit_depth (bit_depth = code 10)"))),
+                    "refuses a value it must take"));
+    Row wrong = BlackLevel(0);
+    wrong.params[1].valid.whole = 5000;
+    EXPECT_TRUE(Has(Joined(sweep::RowProblems(wrong)), "black level: its valid value lies outside its bound below 2^bit_depth"));
 }
 
 TEST(SweepKit, FramesOfNoSceneAreRefusedOrShownByTheFit)

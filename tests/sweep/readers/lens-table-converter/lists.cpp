@@ -65,24 +65,27 @@ sweep::Outcome Import(const sweep::Args &a, sweep::Call &c, const std::string &v
     return c.accepted();
 }
 
-void ListRow(sweep::Row &row, const std::string &fileName, const std::string &field, const std::string &value,
-             double last)
+sweep::Param &ListRow(sweep::Row &row, const std::string &fileName, const std::string &field, const std::string &value,
+                      double last)
 {
     row.reads = {"plugins/lens-table-converter/window/TbxLMFConvertDlg.cpp"};
     row.textFile("list", fileName, List(last)).field({fileName, "Open file"}).bound(TbxBoundedRead::TEXT_FILE_BYTES);
-    row.real(value, sweep::Kind::Real, last).field({field}).anyValue(kAnyList);
+    return row.real(value, sweep::Kind::Real, last).field({field});
 }
 
 } // namespace
 
 SWEEP_ROW(ReadersLensTableConverter, "TbxLmf::TbxLMFConvertDlg::OnClickAngleImport")
 {
-    ListRow(row, "angles.txt", "Lens Angle Data", "last angle", 90);
+    // The angles of a lens lie within a turn; the list's ten others, evenly up to the last, rise with it.
+    ListRow(row, "angles.txt", "Lens Angle Data", "last angle", 90)
+        .domain(0, 360)
+        .without({"low bound"}, "a last angle of 0 makes every angle of the row's list 0: no list that rises");
     row.call = [](const sweep::Args &a, sweep::Call &c) { return Import(a, c, "last angle", true); };
 }
 
 SWEEP_ROW(ReadersLensTableConverter, "TbxLmf::TbxLMFConvertDlg::OnClickDistortionImport")
 {
-    ListRow(row, "mapping.txt", "Lens Mapping Table", "last height", 0.25);
+    ListRow(row, "mapping.txt", "Lens Mapping Table", "last height", 0.25).anyValue(kAnyList);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return Import(a, c, "last height", false); };
 }

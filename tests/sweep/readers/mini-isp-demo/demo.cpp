@@ -181,6 +181,7 @@ void CheckOutputs(const sweep::Args &a, sweep::Call &c)
 
 SWEEP_ROW(ReadersMiniIspDemo, "calcMiniIspDemo")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.textFile("config", "demo.cfg", "# mini ISP demo run\nWidth = 8\nHeight = 6\nBitDepthIn = 12\nFrmNum = 1\n")
         .bound(150000);
     row.text("InFile", sweep::Kind::FilePath, "in.raw")

@@ -2,7 +2,7 @@
 // name with ".txt"): the common section describes the frames (width, height, bits, Bayer order,
 // WDR mode), and the RAW file must hold whole frame sets of that description ("raw bytes" for
 // each exposure of a frame). The black levels are limited to the range of the loaded register
-// table's black level item, which the call loads.
+// table's black level item, which the call loads, and to the largest sample of the bit depth.
 
 #include "sweep.h"
 
@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -90,6 +91,7 @@ void WriteRaw(const std::string &path, long long bytes)
 
 SWEEP_ROW(ReadersRawTools, "RawTools::TbxRawFileInst::Load")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.reads = {"plugins/raw-tools/record/TbxRawFileInst.cpp"};
     row.text("raw", sweep::Kind::FilePath, "clip.raw").field({"file", "clip.raw"})
         .without({"beyond the read bound"}, kAnyLength);
@@ -102,7 +104,12 @@ SWEEP_ROW(ReadersRawTools, "RawTools::TbxRawFileInst::Load")
     row.text("Bayer", sweep::Kind::Text, "RGGB").field({"Bayer"}).names({"RGGB", "GRBG", "GBRG", "BGGR"});
     row.whole("WDR_Mode", sweep::Kind::Choice, 0).field({"WDR_Mode", "wdr mode"}).codes(0, 11);
     row.whole("BlackLevel_R", sweep::Kind::Whole, 240).field({"BlackLevel_R"}).domain(0, kMaxBlackLevel).limited()
-        .without({"-1", "below low bound"}, "-1 is the information file's mark of a missing black level");
+        .without({"-1", "below low bound"}, "-1 is the information file's mark of a missing black level")
+        .within({"Bits"}, "at most the largest sample of Bits", [](const sweep::Args &a) {
+            const std::string bits = a.text("Bits");
+            const int depth = bits == "8" ? 8 : bits == "10" ? 10 : bits == "16" ? 16 : 12;
+            return sweep::Bounds{0, std::ldexp(1.0, depth) - 1};
+        });
     row.group("frame sets", {"raw bytes", "Width"}, [](const sweep::Args &a) {
         return WholeFrameSets(a.whole("raw bytes"), a.whole("Width"));
     });

@@ -52,6 +52,7 @@ struct Shown {
 
 SWEEP_ROW(ReadersStereoDepth, "TbxStereoDepth::DpuDataSetStore::Open")
 {
+    row.insidePending = sweep::kInsideRefused;
     row.reads = {"plugins/stereo-depth/dataset/DpuDataSetStore.cpp"};
     row.textFile("ini", "dpuData_1.ini", IniText(kValidSizes, FrameName(5))).field({"dpuData_1.ini"})
         .bound(TbxBoundedRead::TEXT_FILE_BYTES);
