@@ -107,6 +107,18 @@ std::string RoiSetFault(const rgbir4x4_roi &roi, int set, int width, int height)
             }
         }
     }
+    // Each patch of the chart is a region of its own: two that share a sample measure no two colours.
+    const auto spans = [](int i, const uint16_t *a, const uint16_t *b, int j) {
+        return std::max(std::min(a[i], b[i]), std::min(a[j], b[j])) <= std::min(std::max(a[i], b[i]), std::max(a[j], b[j]));
+    };
+    for (int i = 0; i < RGBIR_PATCHES; ++i) {
+        for (int j = i + 1; j < RGBIR_PATCHES; ++j) {
+            if (spans(i, roi.left, roi.right, j) && spans(i, roi.top, roi.bottom, j)) {
+                snprintf(text, sizeof(text), "roi[%d] patches %d and %d overlap", set, i, j);
+                return text;
+            }
+        }
+    }
     return std::string();
 }
 

@@ -91,6 +91,11 @@ TEST(RgbIrPatches, ConfigurationCheckRefusesOutOfRangeValues)
          [](rgbir4_x4_calib_cfg &c) { c.roi[0].bottom[20] = c.height; }},
         {"blc_enable 16385 is outside -2147483648..16384", [](rgbir4_x4_calib_cfg &c) { c.blc_enable = 16385; }},
         {"black_level 16385 is outside 0..16384", [](rgbir4_x4_calib_cfg &c) { c.black_level = 16385; }},
+        {"roi[1] patches 0 and 1 overlap", [](rgbir4_x4_calib_cfg &c) {
+             c.roi[1].left[1] = c.roi[1].right[0];
+             c.roi[1].top[1] = c.roi[1].top[0];
+             c.roi[1].bottom[1] = c.roi[1].bottom[0];
+         }},
     };
     rgbir4_x4_calib_cfg cfg = ValidConfig();
     EXPECT_EQ(input_check(&cfg), 0);
@@ -172,9 +177,9 @@ TEST(RgbIrPatches, PatchesWithoutASampleOfEachChannelAndFramesWithoutAChartAreRe
         {"inverted patch", [](rgbir4_x4_calib_cfg &c) { std::swap(c.roi[1].left[7], c.roi[1].right[7]); }, chart,
          "Invalid ROI: patch 7 of roi[1] (left 59, top 40, right 40, bottom 59) holds no R sample\n"},
         {"all patches equal", [](rgbir4_x4_calib_cfg &c) { for (int p = 0; p < 24; ++p) { c.roi[1].left[p] = 10; c.roi[1].top[p] = 10; c.roi[1].right[p] = 29; c.roi[1].bottom[p] = 29; } },
-         chart, "Invalid ROI: patch 0 of roi[1] (left 10, top 10, right 29, bottom 29)"},
+         chart, "input_check: roi[1] patches 0 and 1 overlap"},
         {"all patches zero", [](rgbir4_x4_calib_cfg &c) { std::memset(&c.roi[1], 0, sizeof(c.roi[1])); }, chart,
-         "Invalid ROI: patch 0 of roi[1] (left 0, top 0, right 0, bottom 0) holds no R sample\n"},
+         "input_check: roi[1] patches 0 and 1 overlap"},
         {"all-zero frame", [](rgbir4_x4_calib_cfg &) {}, std::vector<uint16_t>(200 * 128, 0),
          "Invalid frame: every patch of roi[1] has the same means after the black level 0"},
         {"saturated frame", [](rgbir4_x4_calib_cfg &) {}, std::vector<uint16_t>(200 * 128, 4095),
