@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Returns kModelInternalError, quoting the expression, from the enclosing function when it is false.
@@ -85,15 +86,41 @@ int warp_camera(const stitch_frame &source, const camera_maps &maps, const map_g
     return kModelOk;
 }
 
+// The camera frames hold samples of 10 bits, whatever bits the blend keeps.
+constexpr std::uint32_t kFrameSampleBits = 10;
+
+// The first sample of a camera's planes above the largest of its 10 bits, or false.
+bool sample_above_depth(const stitch_frame &frame, std::uint32_t &sample)
+{
+    const std::uint32_t largest = (1u << kFrameSampleBits) - 1u;
+    const std::size_t luma = luma_samples(frame.width, frame.height);
+    const std::size_t chroma = chroma_samples(frame.width, frame.height);
+    for (const auto &[plane, count] : {std::pair{frame.y.get(), luma}, {frame.u.get(), chroma}, {frame.v.get(), chroma}})
+        for (std::size_t k = 0; k < count; ++k)
+            if (plane[k] > largest) {
+                sample = plane[k];
+                return true;
+            }
+    return false;
+}
+
 int check_inputs(const stitch_model_params &p)
 {
     if (const std::string fault = model_params_fault(p, true); !fault.empty()) {
         std::printf("Stitching model configuration rejected: %s\n", fault.c_str());
         return kModelRejected;
     }
-    for (std::uint32_t c = 0; c < p.num_cameras; ++c)
+    for (std::uint32_t c = 0; c < p.num_cameras; ++c) {
         if (!frame_is_valid(p.frame[c]) || p.mesh[c] == nullptr)
             return kModelRejected;
+        std::uint32_t sample = 0;
+        if (sample_above_depth(*p.frame[c], sample)) {
+            std::printf("Stitching model configuration rejected: frame of camera %u holds the sample %u, above its "
+                        "%u bits\n",
+                        c, sample, kFrameSampleBits);
+            return kModelRejected;
+        }
+    }
     return kModelOk;
 }
 

@@ -147,6 +147,22 @@ TEST(FullDriver, DebugEntriesAreFilledAtTenBitsAndEmptyOnesSkipped)
         ASSERT_EQ(run.output.y[k] % 4, 0);
 }
 
+// A camera's samples have 10 bits: 1023 is one, 1024 and 60000 are none.
+TEST(FullDriver, SamplesAboveTheBitDepthAreRefused)
+{
+    auto setup = camera_setup(1);
+    stitch_frame &frame = *setup->params.frame[0];
+    const std::uint16_t kept = frame.u[3];
+    for (const auto &[sample, result] : {std::pair{1023, kModelOk}, {1024, kModelRejected}, {60000, kModelRejected}}) {
+        SCOPED_TRACE(sample);
+        frame.u[3] = std::uint16_t(sample);
+        DriverRun run;
+        run.run(setup->params);
+        EXPECT_EQ(run.result, result);
+    }
+    frame.u[3] = kept;
+}
+
 TEST(FullDriver, ConfigurationsTheDriverCannotRunAreRefused)
 {
     struct Case {
