@@ -99,6 +99,9 @@ void WriteRangeFailure(camera_calib_dis_param *out, const char *text, const char
     message.Append("%s = %g, allowed %.10g..%.10g\n", field, value, lo, hi);
 }
 
+/* The largest ratio of the focal lengths in x and y, a pixel's aspect. */
+constexpr double kLargestPixelAspect = 2.0;
+
 /* Checks the intrinsics against the family's limits; 0 or the failure code with its text. */
 int CheckIntrinsics(camera_calib_soctype soc, const camera_calib_intrinsic_param &in, float t,
                     camera_calib_dis_param *out)
@@ -120,6 +123,13 @@ int CheckIntrinsics(camera_calib_soctype soc, const camera_calib_intrinsic_param
             WriteRangeFailure(out, rangeText, r.field, r.value, r.lo, r.hi);
             return kRangeError;
         }
+    }
+    // The two focal lengths differ by the pixel's aspect: no sensor's pixel is twice as wide as high.
+    const double lowestX = in.focal_lengths[1] / kLargestPixelAspect, highestX = in.focal_lengths[1] * kLargestPixelAspect;
+    if (!InRange(in.focal_lengths[0], lowestX, highestX)) {
+        WriteRangeFailure(out, rangeText, "focal_lengths[0] (against focal_lengths[1])", in.focal_lengths[0], lowestX,
+                          highestX);
+        return kRangeError;
     }
     if (in.image_width < a.min_width || in.image_width > a.max_width || in.image_height < a.min_height
         || in.image_height > a.max_height) {

@@ -62,9 +62,19 @@ void ChipFamilyGroups(sweep::Row &row)
 
 // A barrel lens of a moderate field on a 1920 x 1080 sensor (k1 = -0.28), from the row's
 // parameters.
+// The focal lengths, which differ by the pixel's aspect, at most 2.
+void FocalParams(sweep::Row &row)
+{
+    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal)
+        .within({"fy"}, "within a pixel aspect of 2 of fy", [](const sweep::Args &a) {
+            return sweep::Bounds{a.real("fy") / 2, a.real("fy") * 2};
+        });
+    row.real("fy", sweep::Kind::Real, 1402.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
+}
+
 void IntrinsicParams(sweep::Row &row, double k1 = -0.28)
 {
-    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
+    FocalParams(row);
     row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"}).domain(0.35 * 1920, 0.65 * 1920);
     row.real("k1", sweep::Kind::Real, k1).field({"dist_coeffs"}).domain(-16, 16);
     row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"}).domain(720, 8192);
@@ -76,7 +86,7 @@ camera_calib_intrinsic_param Intrinsics(const sweep::Args &a)
 {
     camera_calib_intrinsic_param in{};
     in.focal_lengths[0] = a.real("fx");
-    in.focal_lengths[1] = 1402.0;
+    in.focal_lengths[1] = a.real("fy");
     in.dPrincipalPoint[0] = a.real("cx");
     in.dPrincipalPoint[1] = 535.0;
     in.dist_coeffs[0] = a.real("k1");
@@ -322,7 +332,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
 {
-    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
+    FocalParams(row);
     row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"}).domain(0.35 * 1920, 0.65 * 1920);
     row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"}).domain(-0.7, 1.0);
     row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"}).domain(720, 8192);
