@@ -124,7 +124,7 @@ int CheckIntrinsics(camera_calib_soctype soc, const camera_calib_intrinsic_param
             return kRangeError;
         }
     }
-    // The two focal lengths differ by the pixel's aspect: no sensor's pixel is twice as wide as high.
+    // The two focal lengths differ by the pixel's aspect: no sensor's pixel is more than twice as wide as high.
     const double lowestX = in.focal_lengths[1] / kLargestPixelAspect, highestX = in.focal_lengths[1] * kLargestPixelAspect;
     if (!InRange(in.focal_lengths[0], lowestX, highestX)) {
         WriteRangeFailure(out, rangeText, "focal_lengths[0] (against focal_lengths[1])", in.focal_lengths[0], lowestX,
