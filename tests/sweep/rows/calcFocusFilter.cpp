@@ -68,9 +68,18 @@ SWEEP_ROW(calcFocusFilter, "AF_calibration")
     // refused too.
     row.whole("gain", sweep::Kind::Whole, 64).field({"param[0]", "param"}).domain(-32768, 32767)
         .without({"UINT_MAX"}, kSigned32);
-    row.whole("c1", sweep::Kind::Whole, 300).field({"param[1]", "param"}).domain(-32768, 32767)
+    // A stage's feedback 1 - (c1 / 256) z^-1 - (c2 / 512) z^-2 has both poles inside the unit circle:
+    // |c2| < 512 and |c1| < 256 - c2 / 2.
+    row.whole("c1", sweep::Kind::Whole, 300).field({"param[1]", "param"}).domain(-511, 511)
+        .within({"c2"}, "a stable stage with c2", [](const sweep::Args &a) {
+            const double most = std::ceil(256.0 - double(a.whole("c2")) / 2.0) - 1.0;
+            return sweep::Bounds{-most, most};
+        })
         .without({"UINT_MAX"}, kSigned32);
-    row.whole("c2", sweep::Kind::Whole, -200).field({"param[2]", "param"}).domain(-32768, 32767)
+    row.whole("c2", sweep::Kind::Whole, -200).field({"param[2]", "param"}).domain(-511, 511)
+        .within({"c1"}, "a stable stage with c1", [](const sweep::Args &a) {
+            return sweep::Bounds{-511.0, 511.0 - 2.0 * std::fabs(double(a.whole("c1")))};
+        })
         .without({"UINT_MAX"}, kSigned32);
     row.whole("input shift", sweep::Kind::Whole, 6).field({"param[7]", "param"}).domain(0, 31);
     row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"param[8]", "param"}).domain(0, 31);
