@@ -444,6 +444,8 @@ private:
     void Calibrate();
     int Evaluate();
     void Summarise();
+    // Whether every reprojection error of the summary is a finite number.
+    bool ErrorsFinite() const;
 
     camgeom::ImageBufferPool m_pool; // first, so that it outlives every image of the call
     const camera_calib_opt_param &m_options;
@@ -499,6 +501,12 @@ int IntrinsicCalibration::Run()
     if (evaluated != kOk)
         return evaluated;
     Summarise();
+    if (!ErrorsFinite()) {
+        m_message.Append("Error: the calibration's reprojection errors (avr_reproj_error %g, max_reproj_error %g) are "
+                         "not finite numbers: the fit failed (check the guess's fixed dist_coeffs).\n",
+                         m_measurement.avr_reproj_error, m_measurement.max_reproj_error);
+        return kInconsistent;
+    }
     camera_calib_intrinsic_param calibrated = m_result;
     camera_calib_mat2struct(m_calibration.cameraMatrix, m_calibration.distCoeffs, &calibrated);
     const double values[7] = {calibrated.focal_lengths[0],   calibrated.focal_lengths[1], calibrated.dPrincipalPoint[0],
@@ -1158,6 +1166,13 @@ void IntrinsicCalibration::Summarise()
     m_measurement.avr_reproj_error = average;
     m_measurement.total_match_pts = m_options.stCbDim.u32Width * m_options.stCbDim.u32Height
                                     * static_cast<uint32_t>(m_boards.Count());
+}
+
+bool IntrinsicCalibration::ErrorsFinite() const
+{
+    const double errors[4] = {m_measurement.max_reproj_error, m_measurement.avr_reproj_error,
+                              m_measurement.max_error_norm, m_measurement.top_error_norm};
+    return std::all_of(std::begin(errors), std::end(errors), [](double v) { return std::isfinite(v); });
 }
 
 /* OpenCV's distortion vector with k3: one row or column of 5, 8, 12 or 14 doubles. */

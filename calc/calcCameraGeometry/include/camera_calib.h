@@ -61,7 +61,8 @@ CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_get_version(char *buf);
 /* Calibrates fx, fy, cx, cy and the radial coefficients from the chessboards of the options' path.
  * Returns 0; 2 an image cannot be read or differs in size from the first; 4 no ".jpg" in the folder
  * (or an image vanished before the evaluation); 6 the guess is out of range; 8 bad chessboard size
- * or no chessboard found; -1 an inconsistent corner set, a missing record or an internal failure. */
+ * or no chessboard found; -1 an inconsistent corner set, a fit whose reprojection errors are not finite
+ * (a held coefficient no lens has), a missing record or an internal failure. */
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_get_intrinsic_params(const camera_calib_opt_param *options,
                                                                   const camera_calib_intrinsic_param *guess,
                                                                   camera_calib_intrinsic_param *result,

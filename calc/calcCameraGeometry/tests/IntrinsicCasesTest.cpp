@@ -192,6 +192,35 @@ TEST_F(IntrinsicCases, AGuessOutsideItsRangeIsRefusedOnlyWhenUsed)
     EXPECT_NEAR(900.0, m_result.focal_lengths[0], 9.0);
 }
 
+// A held k1 no lens has leaves the fit without finite errors: refused, nothing taken; held at the
+// camera's own k1 the same photographs calibrate.
+TEST_F(IntrinsicCases, AFitWhoseErrorIsNotFiniteFails)
+{
+    WriteViews(6);
+    m_options.bUseIntrinsicGuess = true;
+    m_guess.focal_lengths[0] = m_guess.focal_lengths[1] = 900.0;
+    m_guess.dPrincipalPoint[0] = 640.0;
+    m_guess.dPrincipalPoint[1] = 360.0;
+    m_options.fix_k1 = true;
+    for (double k1 : {1e10, -1e308}) {
+        SCOPED_TRACE(k1);
+        m_guess.dist_coeffs[0] = k1;
+        m_result = {};
+        EXPECT_EQ(-1, Calibrate());
+        EXPECT_NE(std::string::npos, Message().find("Error: the calibration")) << Message();
+        EXPECT_EQ(0.0, m_result.focal_lengths[0]);
+    }
+    // The fit that leaves every error not a number: named as such.
+    EXPECT_NE(std::string::npos, Message().find("reprojection errors (avr_reproj_error")) << Message();
+    EXPECT_NE(std::string::npos, Message().find("are not finite numbers")) << Message();
+    m_guess.dist_coeffs[0] = m_views.Camera().k1;
+    m_result = {};
+    ASSERT_EQ(0, Calibrate()) << Message();
+    EXPECT_EQ(m_views.Camera().k1, m_result.dist_coeffs[0]);
+    EXPECT_NEAR(900.0, m_result.focal_lengths[0], 9.0);
+    EXPECT_LT(m_measurement.avr_reproj_error, 1.0);
+}
+
 TEST_F(IntrinsicCases, TwoBoardsInOneImage)
 {
     const KnownCamera &c = m_views.Camera();
