@@ -95,17 +95,27 @@ struct LensSamples {
 };
 
 /* The table's |tan(angle)| and |height|; false for a zero, repeated or non-finite height, a
- * non-finite angle, or a count outside 4..1000. */
-bool ReadLensSamples(const camera_calib_ldcv3_intrinsic_param &in, LensSamples &samples)
+ * non-finite angle, a count outside 4..1000, or a height whose sign is not its angle's (a lens
+ * images a field angle on its own side of the axis: a sample and its mirror image, both signs
+ * turned, are one), which `signFault` then names. */
+bool ReadLensSamples(const camera_calib_ldcv3_intrinsic_param &in, LensSamples &samples, std::string &signFault)
 {
     if (in.count <= 0 || in.count > kMaxSamples)
         return false;
     bool repeating = false;
     for (int i = 0; i < in.count; ++i) {
-        const double t = std::fabs(std::tan(in.angles[i] * kPi / 180.0));
+        const double tangent = std::tan(in.angles[i] * kPi / 180.0);
+        const double t = std::fabs(tangent);
         const double h = std::fabs(in.heights[i]);
         if (h == 0.0 || !std::isfinite(h) || !std::isfinite(t))
             return false;
+        if ((tangent < 0.0 && in.heights[i] > 0.0) || (tangent > 0.0 && in.heights[i] < 0.0)) {
+            char text[160];
+            snprintf(text, sizeof(text), "height %d (%g) has the other sign than tan(angle %g)\n", i, in.heights[i],
+                     in.angles[i]);
+            signFault = text;
+            return false;
+        }
         repeating = repeating || std::find(samples.heights.begin(), samples.heights.end(), h) != samples.heights.end();
         samples.tangents.push_back(t);
         samples.heights.push_back(h);
@@ -362,8 +372,12 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
     if (out == nullptr)
         return -1;
     LensSamples samples;
-    if (!ReadLensSamples(*in, samples)) {
-        camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
+    std::string signFault;
+    if (!ReadLensSamples(*in, samples, signFault)) {
+        camgeom::MessageText message(out->message, sizeof(out->message));
+        message.Write("%s", kDataErrorText);
+        if (!signFault.empty())
+            message.Append("%s", signFault.c_str());
         return kDataError;
     }
     const std::string fault = CameraFault(*in);

@@ -67,7 +67,7 @@ TEST(LdcV3Conversion, DataErrorsWriteOnlyTheMessage)
     const Case cases[] = {
         {"three rows", {1.0, 2.0, 3.0}, {10, 20, 30}},
         {"a repeat", {1.0, 2.0, 2.0, 3.0}, {10, 20, 25, 30}},
-        {"a repeat of opposite sign", {1.0, -2.0, 2.0, 3.0}, {10, 20, 25, 30}},
+        {"a repeat of the mirror image", {1.0, -2.0, 2.0, 3.0}, {10, -20, 25, 30}},
         {"a zero height", {1.0, 2.0, 0.0, 3.0, 4.0}, {10, 20, 25, 30, 40}},
         {"1001 rows", big.heights, big.angles},
         {"a height that is no number", {1.0, NAN, 2.0, 3.0}, {10, 20, 25, 30}},
@@ -88,6 +88,42 @@ TEST(LdcV3Conversion, DataErrorsWriteOnlyTheMessage)
     four.Run();
     EXPECT_STRNE(kDataError, four.out.message) << "four distinct heights proceed";
     EXPECT_NE(0, four.out.focal_len_x);
+}
+
+// A lens images an angle on its own side of the axis: a height of the other sign than its angle is
+// a data error naming the sample; mirrored samples (both signs turned) give the lens as it is.
+TEST(LdcV3Conversion, AHeightOfTheOtherSignThanItsAngleIsADataError)
+{
+    const LensTable sheet = MakeLensTable(1.8, -0.12345, 0.01234, 60.0, 120);
+    LensTable oneTurned = sheet, allTurned = sheet;
+    oneTurned.heights[3] = -oneTurned.heights[3];
+    for (double &h : allTurned.heights)
+        h = -h;
+    const struct {
+        const LensTable &table;
+        const char *named;
+    } turned[] = {{oneTurned, "height 3 ("}, {allTurned, "height 0 ("}};
+    for (const auto &t : turned) {
+        Conversion c(t.table, 2.0);
+        memset(&c.out, 0x33, sizeof(c.out));
+        EXPECT_EQ(10, c.Run());
+        EXPECT_EQ(0, std::string(c.out.message).rfind(kDataError, 0)) << c.out.message;
+        EXPECT_NE(std::string::npos, std::string(c.out.message).find(t.named))
+            << c.out.message;
+        EXPECT_NE(std::string::npos, std::string(c.out.message).find("has the other sign than tan(angle"));
+        EXPECT_EQ(0x33333333, c.out.focal_len_x);
+    }
+
+    Conversion whole(sheet, 2.0);
+    ASSERT_EQ(0, whole.Run()) << whole.out.message;
+    LensTable mirrored = sheet;
+    for (std::size_t i = 0; i < mirrored.heights.size(); i += 2) {
+        mirrored.heights[i] = -mirrored.heights[i];
+        mirrored.angles[i] = -mirrored.angles[i];
+    }
+    Conversion mirror(mirrored, 2.0);
+    ASSERT_EQ(0, mirror.Run()) << mirror.out.message;
+    EXPECT_EQ(0, std::memcmp(&whole.out, &mirror.out, sizeof(whole.out)));
 }
 
 // Pixel sizes and image sizes no camera has are data errors that name the field.
