@@ -596,6 +596,13 @@ void TbxRawFileInst::ReadNameFrameInfo(std::vector<QString> pieces, QString &mes
     };
     const Single singles[] = {{"iso", &info.iso}, {"ag", &info.aGain[0]}, {"dg", &info.dGain[0]},
                               {"ispdg", &info.ispDGain[0]}, {"exp", &info.expTime[0]}};
+    // The last piece ends with the file's extension, which is no part of its value ("exp1000.raw").
+    if (!pieces.empty()) {
+        QString &last = pieces.back();
+        const int dot = last.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            last.truncate(dot);
+    }
     for (const Single &single : singles) {
         const QString keyword = QString::fromLatin1(single.keyword);
         for (QString &piece : pieces) {

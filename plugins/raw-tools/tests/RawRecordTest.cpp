@@ -372,7 +372,10 @@ TEST_F(RawRecord, NamesDescribeFilesWithoutInformation)
         {"a_120x120_8bits_GRBG_WDR(VCNum2)_x.raw", 1, true, 3, 0, 0, 0, {0, 0, 0}},
         {"a_120x120_8bits_GRBG_WDR(4in1)_x.raw", 4, true, 7, 0, 0, 0, {0, 0, 0}},
         {"a_120x120_8bits_GRBG_WDR(5in1)_x.raw", 1, false, 0, 0, 0, 0, {0, 0, 0}},
-        {"a_120x120_8bits_GRBG_dg5_exp10000.raw", 1, true, 0, 5, 0, 0, {0, 0, 0}},
+        {"a_120x120_8bits_GRBG_dg5_exp10000.raw", 1, true, 0, 5, 0, 10000, {0, 0, 0}},
+        {"a_120x120_8bits_GRBG_dg5_exp1000.raw", 1, true, 0, 5, 0, 1000, {0, 0, 0}},
+        {"a_120x120_8bits_GRBG_Ratio4_Ratio16.raw", 3, true, 6, 0, 0, 0, {4, 16, 0}},
+        {"a_120x120_8bits_GRBG_exp1000", 1, true, 0, 0, 0, 1000, {0, 0, 0}},
         {"a_100x120_8bits_GRBG_x_y.raw", 1, false, 0, 0, 0, 0, {0, 0, 0}},
         {"a_120x120_9bits_GRBG_x_y.raw", 1, false, 0, 0, 0, 0, {0, 0, 0}},
         {"a_120x120_8bits_grbg_x_y.raw", 1, false, 0, 0, 0, 0, {0, 0, 0}},
@@ -392,7 +395,10 @@ TEST_F(RawRecord, NamesDescribeFilesWithoutInformation)
         const TbxRawFrameInfo &i = record.FrameInfos().back();
         EXPECT_EQ(i.dGain[0], c.dGain);
         EXPECT_EQ(i.ispDGain[0], c.ispDGain);
-        EXPECT_EQ(i.expTime[0], c.exp); // the last piece keeps its extension
+        EXPECT_EQ(i.expTime[0], c.exp); // the last piece's extension is no part of its value
+        if (c.exp != 0) {
+            EXPECT_TRUE(n.message.isEmpty()) << n.message.toStdString();
+        }
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(i.ratio[k], c.ratios[k]);
     }
