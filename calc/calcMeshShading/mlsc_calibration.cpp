@@ -137,6 +137,44 @@ int CheckSignal(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_
     return 0;
 }
 
+/* A flat field's shading dims no node below this share of its channel's brightest level, however
+ * strong the lens's vignetting: a node darker than that lies in a black region (a covered part of
+ * the frame), for which no gain is right. */
+constexpr uint32_t kDarkestShare = 64;
+
+/* 0 when every node of every channel receives at least 1/kDarkestShare of its channel's brightest
+ * level, else -1 after a line that names the channel, the first dark node and its window. */
+int CheckDarkNodes(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const uint32_t *levels)
+{
+    const int nodes = grid->grid_num_x * grid->grid_num_y;
+    for (int c = 0; c < kChannels && nodes > 0; ++c) {
+        const uint32_t *channel = levels + c * MLSC_MAX_NODES;
+        const uint32_t brightest = *std::max_element(channel, channel + nodes);
+        const uint32_t *dark = std::find_if(channel, channel + nodes, [brightest](uint32_t level) {
+            return uint64_t(level) * kDarkestShare < brightest;
+        });
+        if (dark == channel + nodes)
+            continue;
+        const int node = static_cast<int>(dark - channel);
+        const int row = node / grid->grid_num_x;
+        const int column = node % grid->grid_num_x;
+        int nodeX[MLSC_MAX_GRID];
+        int nodeY[MLSC_MAX_GRID];
+        NodePositions(grid->step_x, grid->grid_num_x, nodeX);
+        NodePositions(grid->step_y, grid->grid_num_y, nodeY);
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        NodeWindow(nodeX[column], cfg->img_width / 2, &x0, &x1);
+        NodeWindow(nodeY[row], cfg->img_height / 2, &y0, &y1);
+        MLSC_REPORT("lsc_generate_grid_info",
+                    "%s: LINE: %d no flat field in the %s channel: node (%d, %d) over pixels (%d, %d) to (%d, %d) "
+                    "lies in a black region, its level %u below 1/%u of the brightest %u!\n",
+                    kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, *dark, kDarkestShare,
+                    brightest);
+        return -1;
+    }
+    return 0;
+}
+
 /* 0 when the grid has 1..33 nodes a side, all inside the frame's cells; else -1 after a line
  * naming the field. */
 int CheckGrid(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid)
@@ -325,8 +363,8 @@ int mpi_isp_mlsc_version(char *version)
     return snprintf_s(version, 128, 127, "%s", "V4.6.1") < 0 ? -1 : 0;
 }
 
-int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid,
-                           mlsc_calib_table *table)
+int mlsc::GenerateGridInfo(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid,
+                           mlsc_calib_table *table, bool refuseDarkNodes)
 {
     if (data == nullptr || cfg == nullptr || grid == nullptr || table == nullptr) {
         MLSC_REPORT("lsc_generate_grid_info",
@@ -341,7 +379,8 @@ int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, cons
         printf("ls_gird_data allocation fail!\n");
         return -1;
     }
-    if (MeasureChannels(data, cfg, grid, levels.get()) != 0 || CheckSignal(data, cfg, grid, levels.get()) != 0)
+    if (MeasureChannels(data, cfg, grid, levels.get()) != 0 || CheckSignal(data, cfg, grid, levels.get()) != 0 ||
+        (refuseDarkNodes && CheckDarkNodes(cfg, grid, levels.get()) != 0))
         return -1;
 
     const int nodes = grid->grid_num_x * grid->grid_num_y;
@@ -369,6 +408,12 @@ int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, cons
     }
     table->mesh_scale = static_cast<uint8_t>(cfg->mesh_scale);
     return 0;
+}
+
+int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid,
+                           mlsc_calib_table *table)
+{
+    return GenerateGridInfo(data, cfg, grid, table, true);
 }
 
 namespace {

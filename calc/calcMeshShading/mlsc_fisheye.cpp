@@ -233,7 +233,7 @@ int lsc_fisheye_calibration(uint16_t *data, const mlsc_calib_cfg *cfg, const lsc
 
     memcpy_s(work.get(), bytes, data, bytes);
     frame.FillOutside(r0);
-    if (lsc_generate_grid_info(work.get(), cfg, grid, table) != 0) {
+    if (GenerateGridInfo(work.get(), cfg, grid, table, false) != 0) {
         MLSC_REPORT(kName, "%s: LINE: %d lsc_single_process return failure\n");
         return -1;
     }

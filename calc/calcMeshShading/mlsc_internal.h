@@ -26,6 +26,10 @@ inline int ColOffset(uint32_t channel, uint32_t bayer) { return static_cast<int>
 
 /* 0 when the configuration is usable, else -1 after its diagnostic. */
 int isp_mlsc_check_cfg(const mlsc_calib_cfg *cfg);
+/* lsc_generate_grid_info; with `refuseDarkNodes` false it takes a frame whose black region lies
+ * outside a fisheye's image circle, as the radius search measures one. */
+int GenerateGridInfo(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid,
+                     mlsc_calib_table *table, bool refuseDarkNodes);
 
 /* The symmetric mesh of the frame, and its half-interval widths into the table. */
 void BuildGrid(const mlsc_calib_cfg *cfg, lsc_grid_step_xy *grid, mlsc_calib_table *table);

@@ -220,7 +220,6 @@ TEST(MeshGains, WarnsWhenTheLargestGainExceedsTheScale)
         {6, 300, "please set mesh scale to 7\n"},
         {0, 100, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
         {7, 100, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
-        {3, 0, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
     };
     for (const Case &c : cases) {
         const std::vector<uint16_t> frame = PatchFrame(c.patch);
@@ -231,13 +230,55 @@ TEST(MeshGains, WarnsWhenTheLargestGainExceedsTheScale)
             continue;
         }
         char gain[64];
-        snprintf(gain, sizeof(gain), "%f", c.patch == 0 ? INFINITY : 2000.0f / static_cast<float>(c.patch));
+        snprintf(gain, sizeof(gain), "%f", 2000.0f / static_cast<float>(c.patch));
         EXPECT_EQ(cal.out, std::string("WARNING:\nmax gain = ") + gain + "\n" + c.expected) << c.scale << "/" << c.patch;
-        if (c.patch == 0) {
-            // The dark node gets the largest code, the others unity.
-            EXPECT_EQ(cal.table.r_gain[0], 1023);
-            EXPECT_EQ(cal.table.r_gain[500], 64);
-        }
+    }
+}
+
+// A black region in a flat field (a covered half, a dark corner) has no gain that is right: refused,
+// naming the channel and the first dark node, the table untouched. Strong but real vignetting, the
+// corners at a tenth of the centre, still calibrates and flattens.
+TEST(MeshGains, ABlackRegionIsNoFlatField)
+{
+    const uint16_t black[4] = {100, 100, 100, 100};
+    std::vector<uint16_t> halfBlack = FlatFrame(320, 240, 2000);
+    std::fill(halfBlack.begin() + 320 * 120, halfBlack.end(), 100);
+    std::vector<uint16_t> darkCorner = PatchFrame(100);
+    const std::string head = "lsc_generate_grid_info: LINE: %d no flat field in the R channel: ";
+    const std::string tail = " lies in a black region, its level 0 below 1/64 of the brightest 486400!\n"
+                             "there are some errors in lsc_generate_grid_info()!\n";
+    const struct {
+        const char *name;
+        const std::vector<uint16_t> &frame;
+        const char *node;
+    } cases[] = {{"the lower half black", halfBlack, "node (18, 0) over pixels (0, 116) to (19, 155)"},
+                 {"a black corner", darkCorner, "node (0, 0) over pixels (0, 0) to (19, 19)"}};
+    for (const auto &c : cases) {
+        mlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        const mlsc_calib_cfg cfg = Config(320, 240, 0, 3, 0, black);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mpi_isp_mlsc_calibration(c.frame.data(), &cfg, &table), -1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shadingtest::WithoutLineNumbers(out), head + c.node + tail) << c.name;
+        mlsc_calib_table untouched;
+        memset(&untouched, 0x55, sizeof(untouched));
+        EXPECT_EQ(memcmp(&table, &untouched, sizeof(table)), 0) << c.name;
+    }
+
+    FlatScene scene = ShadedField(1280, 960, 0);
+    for (auto &channel : scene.channel)
+        channel.fallOff = -0.9;
+    const synthcap::Capture capture = scene.Render();
+    const mlsc_calib_cfg cfg = Config(scene, 3);
+    Calibrated cal = Calibrate(capture.frames[0], cfg);
+    ASSERT_EQ(cal.result, 0) << cal.out;
+    std::vector<uint16_t> corrected(capture.frames[0].size());
+    ASSERT_EQ(mpi_isp_mlsc_correction(capture.frames[0].data(), corrected.data(), &cfg, &cal.table), 0);
+    for (int c = 0; c < 4; ++c) {
+        const double centre = shadingtest::BlockMean(corrected, capture.truth, c, 304, 224, 336, 256);
+        const double corner = shadingtest::BlockMean(corrected, capture.truth, c, 32, 32, 64, 64);
+        EXPECT_NEAR(corner / centre, 1.0, 0.05) << "channel " << c;
     }
 }
 
