@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 using namespace fisheyetest;
@@ -135,4 +138,80 @@ TEST(FisheyeRefusals, ACircleServesOnlyAroundARealDisc)
         ASSERT_NE(nullptr, fault);
         EXPECT_STREQ(c.fault, fault);
     }
+}
+
+namespace {
+
+// A frame of a bright shape on black: a square, a rectangle or a diamond of about the disc's size.
+std::vector<uint8_t> ShapeFrame(const DiscFrame &f, const std::function<bool(double dx, double dy)> &inside)
+{
+    std::vector<uint8_t> bytes(f.FrameBytes(), 128);
+    std::mt19937 generator(5);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const double level = (inside(x - f.cx, y - f.cy) ? 160.0 : 12.0) + noise(generator);
+            bytes[static_cast<size_t>(y) * f.width + x] = static_cast<uint8_t>(std::clamp(level, 0.0, 255.0));
+        }
+    return bytes;
+}
+
+int RunOn(const std::vector<uint8_t> &frame, const DiscFrame &f, std::string &console)
+{
+    QTemporaryDir dir;
+    const std::string in = dir.filePath(QStringLiteral("in.yuv")).toStdString();
+    const std::string out = dir.filePath(QStringLiteral("out.yuv")).toStdString();
+    if (!WriteBytes(in, frame))
+        return -2;
+    testing::internal::CaptureStdout();
+    const int code = func(in.c_str(), out.c_str(), f.width, f.height, 1);
+    console = testing::internal::GetCapturedStdout();
+    return code;
+}
+
+} // namespace
+
+// A bright shape that is no disc gives no image circle, whatever circle its edges suggest; a real
+// disc darkened towards its rim (vignetting) and cut by the frame's top still gives its circle.
+TEST(FisheyeRefusals, AShapeThatIsNoDiscGivesNoCircle)
+{
+    const DiscFrame f;
+    const double r = f.radius;
+    const struct {
+        const char *what;
+        std::function<bool(double, double)> inside;
+    } shapes[] = {
+        {"square", [r](double dx, double dy) { return std::fabs(dx) <= r && std::fabs(dy) <= r; }},
+        {"rectangle", [r](double dx, double dy) { return std::fabs(dx) <= 1.4 * r && std::fabs(dy) <= 0.8 * r; }},
+        {"diamond", [r](double dx, double dy) { return std::fabs(dx) + std::fabs(dy) <= 1.2 * r; }},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        std::string console;
+        EXPECT_EQ(-1, RunOn(ShapeFrame(f, shape.inside), f, console));
+        EXPECT_NE(std::string::npos, console.find("Error: no image circle")) << console;
+        EXPECT_EQ(std::string::npos, console.find("The Result")) << console;
+    }
+    // The square's circle is named for the edge that does not follow it.
+    const std::vector<uint8_t> square = ShapeFrame(f, shapes[0].inside);
+    const fisheye::LumaPlane squareLuma{square.data(), f.width, f.height, f.width};
+    const fisheye::CircleRecord around{0, 0, int(f.cx), int(f.cy), int(1.15 * r)};
+    EXPECT_STREQ("the frame's bright region is no disc: its edge does not follow the circle",
+                 fisheye::CircleFault(squareLuma, around, 85));
+
+    DiscFrame cut;
+    cut.cy = 300.0; // the disc's top 30 rows lie above the frame
+    std::vector<uint8_t> vignetted = RenderDisc(cut);
+    for (int y = 0; y < cut.height; ++y)
+        for (int x = 0; x < cut.width; ++x) {
+            const double share = std::hypot(x - cut.cx, y - cut.cy) / cut.radius;
+            uint8_t &v = vignetted[static_cast<size_t>(y) * cut.width + x];
+            v = static_cast<uint8_t>(std::lround(v * std::max(0.0, 1.0 - 0.3 * share * share)));
+        }
+    std::string console;
+    ASSERT_EQ(1, RunOn(vignetted, cut, console)) << console;
+    const Result found = *getCalibResult();
+    EXPECT_NEAR(cut.cx, found.Radius_X, 4.0);
+    EXPECT_NEAR(cut.cy, found.Radius_Y, 4.0);
+    EXPECT_NEAR(cut.radius, found.Radius, 15.0); // the rim, darkened, crosses the threshold a little inside
 }
