@@ -139,6 +139,48 @@ def _cie2000_components(lab, reference):
 
 # ----------------------------------------------------------------------------- input checks
 
+# A reference colour of at most this chroma is a neutral patch (the chart's greys lie within 2).
+NEUTRAL_CHROMA = 5.0
+# Neutral patches whose lightness differs by less are not ordered against each other.
+NEUTRAL_STEP = 5.0
+# A lighter neutral may measure this share below a darker one (noise of a patch mean).
+NEUTRAL_TOLERANCE = 0.1
+
+
+def neutral_order_fault(patches, lab_ref, weights):
+    """Why the weighted neutral patches cannot be a chart of their references, or None.
+
+    A neutral patch reflects every wavelength alike, so each sensor channel measures it in
+    proportion to its reflectance, whatever the light's colour and the exposure: the lighter of
+    two neutral references measures at least as much in every channel (within the noise), and the
+    lightest more than the darkest. Random patches, or a chart that is no colour checker of these
+    references, break that order."""
+    chroma = np.hypot(lab_ref[:, 1], lab_ref[:, 2])
+    neutral = [int(p) for p in np.flatnonzero((chroma <= NEUTRAL_CHROMA) & (weights > 0.0))]
+    neutral.sort(key=lambda p: -lab_ref[p, 0])
+    if len(neutral) < 2 or lab_ref[neutral[0], 0] - lab_ref[neutral[-1], 0] < NEUTRAL_STEP:
+        return None
+    for lighter, darker in zip(neutral, neutral[1:]):
+        if lab_ref[lighter, 0] - lab_ref[darker, 0] < NEUTRAL_STEP:
+            continue
+        if np.any(patches[lighter] < (1.0 - NEUTRAL_TOLERANCE) * patches[darker]):
+            return ("patches: the neutral patch %d (L* %g) measures %s, less than the darker neutral patch %d (L* %g), "
+                    "%s: a sensor measures a lighter grey brighter in every channel, so the patches are no chart of "
+                    "lab_ref" % (lighter + 1, lab_ref[lighter, 0], _rgb_text(patches[lighter]), darker + 1,
+                                 lab_ref[darker, 0], _rgb_text(patches[darker])))
+    lightest, darkest = neutral[0], neutral[-1]
+    if not np.all(patches[lightest] > patches[darkest]):
+        return ("patches: the lightest neutral patch %d (L* %g) measures %s, not brighter in every channel than the "
+                "darkest neutral patch %d (L* %g), %s: the patches are no chart of lab_ref"
+                % (lightest + 1, lab_ref[lightest, 0], _rgb_text(patches[lightest]), darkest + 1,
+                   lab_ref[darkest, 0], _rgb_text(patches[darkest])))
+    return None
+
+
+def _rgb_text(rgb):
+    return "(%.4g, %.4g, %.4g)" % tuple(rgb)
+
+
 def _number_array(value, shape, name):
     try:
         array = domains.real_array(value, "calc_ccm", name, sequences=True)
@@ -281,6 +323,9 @@ class CcmProblem:
         self.rgb_to_xyz = RGB_TO_XYZ[self.color_space]
         self.sensor = self.patches[self.active] / 255.0
         self.reference = self.lab_ref[self.active]
+        fault = neutral_order_fault(self.patches, self.lab_ref, weights)
+        if fault is not None:
+            raise CcmInputError(fault)
 
     # The patch model ------------------------------------------------------------------------
 

@@ -175,3 +175,32 @@ def test_a_gamma_table_that_loses_the_colours_is_named():
 def test_unusable_records_raise_a_clear_error(patches, chosen, message):
     with pytest.raises(CcmInputError, match=message):
         calc_ccm.calc_ccm(patches, chosen)
+
+
+@pytest.mark.parametrize("seed", [1, 2, 3, 4])
+def test_a_chart_of_random_patches_is_no_chart_of_the_references(seed):
+    random = np.random.default_rng(seed).uniform(0.0, 255.0, (24, 3))
+    with pytest.raises(CcmInputError, match=r"patches: the (lightest )?neutral patch \d+ \(L\* [\d.]+\) measures"):
+        calc_ccm.calc_ccm(random.tolist(), options())
+    uniform = np.full((24, 3), 120.0)
+    with pytest.raises(CcmInputError, match="not brighter in every channel than the darkest neutral patch 24"):
+        calc_ccm.calc_ccm(uniform.tolist(), options())
+
+
+@pytest.mark.parametrize("change", ["noise", "dim", "warm light", "clipped white"])
+def test_a_real_chart_still_calibrates(change):
+    gains = TRUE_GAINS
+    if change == "warm light":
+        gains = np.array([1.2, 2.6])
+    chart = render("sRGB", gains=gains)
+    if change == "noise":
+        chart = chart * np.random.default_rng(11).uniform(0.95, 1.05, (24, 3))
+    elif change == "dim":
+        chart = chart * 0.05
+    elif change == "clipped white":
+        chart = np.minimum(chart * 1.3, 255.0)
+    ccm, exposure, _, _, found = calc_ccm.calc_ccm(chart.tolist(), options())
+    assert np.all(np.isfinite(ccm))
+    if change in ("dim", "warm light"):
+        assert np.abs(np.array(ccm) - TRUE_CCM).max() < 0.01
+        assert found == pytest.approx(list(gains), rel=0.005)
