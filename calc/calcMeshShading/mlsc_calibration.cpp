@@ -95,7 +95,9 @@ int MeasureChannels(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_g
 /* 0 when every channel's brightest window lies between the black and the white level and holds
  * a flat field's samples, else -1 after a line that names the channel and that window: a channel
  * whose brightest window is at the black level holds no signal, one at the white level is
- * clipped, and one whose samples spread beyond its level is noise, no flat field. */
+ * clipped, and one whose samples spread (10 to 90 %, 2.56 standard deviations) beyond its level
+ * has a signal-to-noise ratio below 2.6 where the field is brightest: fewer than 7 electrons
+ * there even without read noise, noise rather than a flat field's exposure. */
 int CheckSignal(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const uint32_t *levels)
 {
     const int shift = 20 - static_cast<int>(cfg->raw_bit);

@@ -172,7 +172,8 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
                         cfg->win_size);
             return -1;
         }
-        // A flat field's centre window spreads far less than its level; noise spreads further.
+        // Samples spread (10 to 90 %, 2.56 standard deviations) beyond their level: a signal-to-noise
+        // ratio below 2.6 at the centre, fewer than 7 electrons, noise rather than a flat field.
         if (centreSpreads[c] > channel[0]) {
             MLSC_REPORT("rlsc_generate_gain_info",
                         "%s: LINE: %d no flat field in the %s channel: the samples of its centre radial window spread "

@@ -8,6 +8,7 @@
 #include "SynthCapture.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <regex>
@@ -58,6 +59,63 @@ struct FlatScene {
 
     synthcap::Capture Render() const { return synthcap::MustRender(Spec()); }
 };
+
+// A valid extreme of a sensor and exposure for the shading calibrations: a flat field of a
+// Poisson-Gaussian sensor (10000 electrons at full scale at ISO 100) with a pedestal of 64 DN at
+// 12 bits (in proportion at other depths), read noise of half the pedestal at ISO 6400, the
+// centre's G at `exposure` of the full scale and every channel falling radially to
+// `cornerGain` of its centre at the frame's corners.
+struct SensorExtreme {
+    const char *name;
+    int bits;
+    int iso;
+    int dcgIso;
+    double exposure;
+    double cornerGain;
+};
+
+inline double Pedestal(int bits)
+{
+    return 64.0 * std::ldexp(1.0, bits - 12);
+}
+
+inline FlatScene PhysicalFlatScene(const SensorExtreme &extreme, int width, int height, int bayer)
+{
+    FlatScene scene;
+    scene.width = width;
+    scene.height = height;
+    scene.bayer = bayer;
+    scene.bits = extreme.bits;
+    scene.seed = static_cast<std::uint64_t>(extreme.iso) * 32 + static_cast<std::uint64_t>(extreme.bits);
+    for (int c = 0; c < 4; ++c) {
+        scene.channel[c].fallOff = extreme.cornerGain - 1.0;
+        scene.channel[c].black = Pedestal(extreme.bits);
+    }
+    return scene;
+}
+
+inline synthcap::SceneSpec PhysicalFlat(const SensorExtreme &extreme, int width, int height, int bayer)
+{
+    synthcap::SceneSpec spec = PhysicalFlatScene(extreme, width, height, bayer).Spec();
+    spec.exposure = extreme.exposure;
+    spec.iso = extreme.iso;
+    spec.noise = synthcap::PhotonSensor::WithReadSigma(extreme.bits, 6400, Pedestal(extreme.bits) / 2.0,
+                                                       extreme.dcgIso)
+                     .Noise();
+    return spec;
+}
+
+// ISO 100 to 6400, 10 to 16 bits, DCG, dim and bright, corners at a quarter of the centre.
+inline const std::vector<SensorExtreme> &SensorExtremes()
+{
+    static const std::vector<SensorExtreme> extremes = {
+        {"Iso100Bits12Bright", 12, 100, 0, 0.95, 0.25},   {"Iso6400Bits12Dim", 12, 6400, 0, 0.1, 0.25},
+        {"Iso800Bits10", 10, 800, 0, 0.5, 0.25},          {"Iso3200Bits14Dim", 14, 3200, 0, 0.1, 0.25},
+        {"Iso1600Bits16Dcg", 16, 1600, 800, 0.5, 0.25},   {"Iso6400Bits16DcgBright", 16, 6400, 800, 0.9, 0.25},
+        {"Iso200Bits12NoVignetting", 12, 200, 0, 0.5, 1.0},
+    };
+    return extremes;
+}
 
 // Mean of channel c's samples less the true black over the cells [x0, x1) x [y0, y1)
 // (a cell is a 2 x 2 block of pixels).

@@ -1,0 +1,141 @@
+// Mesh shading calibration on flat fields of a physical sensor at its extremes (ISO 100 to 6400,
+// 10 to 16 bits, DCG, dim and bright, corners at a quarter of the centre): each is taken and its
+// mesh flattens the rendered field. Then the rules that refuse a flat field on the nearest
+// fields on both sides of their cuts.
+
+#include "mlsc_calib.h"
+
+#include "ShadingScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shadingtest::SensorExtreme;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+mlsc_calib_cfg Config(const synthcap::SceneSpec &scene)
+{
+    mlsc_calib_cfg cfg = {};
+    cfg.bayer = static_cast<uint32_t>(scene.format.bayer);
+    cfg.raw_bit = static_cast<uint32_t>(scene.format.bits);
+    cfg.img_width = static_cast<uint16_t>(scene.format.width);
+    cfg.img_height = static_cast<uint16_t>(scene.format.height);
+    cfg.mesh_scale = 1;
+    for (int c = 0; c < 4; ++c)
+        cfg.black_level[c] = static_cast<uint16_t>(scene.black.levels[c]);
+    return cfg;
+}
+
+int Calibrate(const std::vector<uint16_t> &frame, const mlsc_calib_cfg &cfg, mlsc_calib_table &table,
+              std::string &out)
+{
+    testing::internal::CaptureStdout();
+    const int status = mpi_isp_mlsc_calibration(frame.data(), &cfg, &table);
+    out = testing::internal::GetCapturedStdout();
+    return status;
+}
+
+// The rendered field without noise, rounded: what the mesh has to flatten.
+std::vector<uint16_t> IdealFrame(const synthcap::Capture &capture)
+{
+    std::vector<uint16_t> frame(capture.ideal.size());
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint16_t>(std::lround(capture.ideal[i]));
+    return frame;
+}
+
+class MeshPhysics : public ::testing::TestWithParam<SensorExtreme>
+{
+};
+
+// The relative standard error of a node's level where the field is `level` DN above black: a
+// trimmed mean of the 20 x 20 samples of its window (taken as 300 independent ones).
+double NodeError(const synthcap::CaptureTruth &truth, double level)
+{
+    return std::sqrt(truth.Variance(level) / 300.0) / level;
+}
+
+// Taken, and the noise-free field corrected by its mesh lies within 2 % of the centre in every
+// block of 32 x 32 cells and within 4 % in the outer ring of mesh intervals (where the mesh
+// extrapolates a gain of up to 4 from its last nodes), plus four standard errors of the nodes of
+// the block and the centre: the mesh is measured on one noisy frame, whose photon count bounds
+// it (5 % at the dim corners of ISO 6400, 0.2 % at ISO 100).
+TEST_P(MeshPhysics, FlattensTheRenderedField)
+{
+    const synthcap::SceneSpec scene = shadingtest::PhysicalFlat(GetParam(), kWidth, kHeight, 1);
+    const synthcap::Capture capture = synthcap::MustRender(scene);
+    const mlsc_calib_cfg cfg = Config(scene);
+    mlsc_calib_table table = {};
+    std::string out;
+    ASSERT_EQ(Calibrate(capture.frames[0], cfg, table, out), 0) << out;
+    const std::vector<uint16_t> ideal = IdealFrame(capture);
+    std::vector<uint16_t> corrected(ideal.size());
+    ASSERT_EQ(mpi_isp_mlsc_correction(ideal.data(), corrected.data(), &cfg, &table), 0);
+
+    const int cellCols = kWidth / 2, cellRows = kHeight / 2, block = 32;
+    const int ringX = table.x_grid_width[0], ringY = table.y_grid_width[0];
+    for (int c = 0; c < 4; ++c) {
+        const int cx = cellCols / 2 - block / 2, cy = cellRows / 2 - block / 2;
+        const double centre = shadingtest::BlockMean(corrected, capture.truth, c, cx, cy, cx + block, cy + block);
+        const double centreLevel = shadingtest::BlockMean(ideal, capture.truth, c, cx, cy, cx + block, cy + block);
+        for (int y0 = 0; y0 + block <= cellRows; y0 += block) {
+            for (int x0 = 0; x0 + block <= cellCols; x0 += block) {
+                const bool inRing =
+                    x0 < ringX || y0 < ringY || x0 + block > cellCols - ringX || y0 + block > cellRows - ringY;
+                const double mean = shadingtest::BlockMean(corrected, capture.truth, c, x0, y0, x0 + block, y0 + block);
+                const double level = shadingtest::BlockMean(ideal, capture.truth, c, x0, y0, x0 + block, y0 + block);
+                const double noise = std::hypot(NodeError(capture.truth, level), NodeError(capture.truth, centreLevel));
+                EXPECT_NEAR(mean / centre, 1.0, (inRing ? 0.04 : 0.02) + 4.0 * noise)
+                    << "channel " << c << " block " << x0 << "," << y0;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SensorExtremes, MeshPhysics, ::testing::ValuesIn(shadingtest::SensorExtremes()),
+                         [](const ::testing::TestParamInfo<SensorExtreme> &info) { return std::string(info.param.name); });
+
+// Each rule on the nearest fields on both sides of its cut. A brightest window at the black level
+// holds no signal and one at white is clipped: uniform frames one code inside are taken (10 and
+// 16 bits). A brightest window whose samples spread (10 to 90 %) beyond its level has a
+// signal-to-noise ratio below 2.6, fewer than 7 electrons at the best-lit place even without read
+// noise: at ISO 6400, 12 bits, a grey flat field at 8 % of the range (ratio 3.3) is taken, one at
+// 3 % (ratio 1.9) is refused.
+TEST(MeshPhysicsCuts, EachRuleOnTheNearestFieldsOfItsCut)
+{
+    const int w = 320, h = 240;
+    for (int bits : {10, 16}) {
+        const uint16_t black = static_cast<uint16_t>(shadingtest::Pedestal(bits));
+        const uint16_t white = static_cast<uint16_t>((1 << bits) - 1);
+        for (const uint16_t value : {uint16_t(black + 1), uint16_t(white - 1), black, white}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, uniform at " + std::to_string(value));
+            synthcap::SceneSpec scene = shadingtest::PhysicalFlat({"", bits, 100, 0, 0.5, 1.0}, w, h, 0);
+            const std::vector<uint16_t> frame(static_cast<size_t>(w) * h, value);
+            mlsc_calib_table table = {};
+            std::string out;
+            const bool inside = value != black && value != white;
+            EXPECT_EQ(Calibrate(frame, Config(scene), table, out), inside ? 0 : -1) << out;
+            EXPECT_EQ(out.find("no usable signal in the R channel") != std::string::npos, !inside) << out;
+        }
+    }
+    for (const double exposure : {0.08, 0.03}) {
+        SCOPED_TRACE(exposure);
+        synthcap::SceneSpec scene = shadingtest::PhysicalFlat({"", 12, 6400, 0, exposure, 1.0}, w, h, 0);
+        scene.flatSignal = {1.0, 1.0, 1.0, 0.0};
+        const synthcap::Capture capture = synthcap::MustRender(scene);
+        mlsc_calib_table table = {};
+        std::string out;
+        const bool taken = exposure > 0.05;
+        EXPECT_EQ(Calibrate(capture.frames[0], Config(scene), table, out), taken ? 0 : -1) << out;
+        EXPECT_EQ(out.find("no flat field in the R channel") != std::string::npos, !taken) << out;
+    }
+}
+
+} // namespace
