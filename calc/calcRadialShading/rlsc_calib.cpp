@@ -161,7 +161,8 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
 
     const radialprofile::TrimmedLevel centre = rlsc_point_level(cx, cy, kCentreWindow);
     profile[0] = centre.mean;
-    // A flat field's centre window spreads far less than its level; noise spreads further.
+    // Samples spread (10 to 90 %, 2.56 standard deviations) beyond their level: a signal-to-noise
+    // ratio below 2.6 at the centre, fewer than 7 electrons, noise rather than a flat field.
     const uint32_t centreSpread = centre.spread;
     if (unusable.level == nullptr && centreSpread > profile[0]) {
         RLSC_REPORT(kName,

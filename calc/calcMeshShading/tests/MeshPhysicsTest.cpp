@@ -42,15 +42,6 @@ int Calibrate(const std::vector<uint16_t> &frame, const mlsc_calib_cfg &cfg, mls
     return status;
 }
 
-// The rendered field without noise, rounded: what the mesh has to flatten.
-std::vector<uint16_t> IdealFrame(const synthcap::Capture &capture)
-{
-    std::vector<uint16_t> frame(capture.ideal.size());
-    for (size_t i = 0; i < frame.size(); ++i)
-        frame[i] = static_cast<uint16_t>(std::lround(capture.ideal[i]));
-    return frame;
-}
-
 class MeshPhysics : public ::testing::TestWithParam<SensorExtreme>
 {
 };
@@ -59,7 +50,7 @@ class MeshPhysics : public ::testing::TestWithParam<SensorExtreme>
 // trimmed mean of the 20 x 20 samples of its window (taken as 300 independent ones).
 double NodeError(const synthcap::CaptureTruth &truth, double level)
 {
-    return std::sqrt(truth.Variance(level) / 300.0) / level;
+    return shadingtest::WindowError(truth, level, 300.0);
 }
 
 // Taken, and the noise-free field corrected by its mesh lies within 2 % of the centre in every
@@ -75,7 +66,7 @@ TEST_P(MeshPhysics, FlattensTheRenderedField)
     mlsc_calib_table table = {};
     std::string out;
     ASSERT_EQ(Calibrate(capture.frames[0], cfg, table, out), 0) << out;
-    const std::vector<uint16_t> ideal = IdealFrame(capture);
+    const std::vector<uint16_t> ideal = shadingtest::IdealFrame(capture);
     std::vector<uint16_t> corrected(ideal.size());
     ASSERT_EQ(mpi_isp_mlsc_correction(ideal.data(), corrected.data(), &cfg, &table), 0);
 
@@ -102,40 +93,16 @@ TEST_P(MeshPhysics, FlattensTheRenderedField)
 INSTANTIATE_TEST_SUITE_P(SensorExtremes, MeshPhysics, ::testing::ValuesIn(shadingtest::SensorExtremes()),
                          [](const ::testing::TestParamInfo<SensorExtreme> &info) { return std::string(info.param.name); });
 
-// Each rule on the nearest fields on both sides of its cut. A brightest window at the black level
-// holds no signal and one at white is clipped: uniform frames one code inside are taken (10 and
-// 16 bits). A brightest window whose samples spread (10 to 90 %) beyond its level has a
-// signal-to-noise ratio below 2.6, fewer than 7 electrons at the best-lit place even without read
-// noise: at ISO 6400, 12 bits, a grey flat field at 8 % of the range (ratio 3.3) is taken, one at
-// 3 % (ratio 1.9) is refused.
+// Each rule on the nearest fields on both sides of its cut, the brightest window's.
 TEST(MeshPhysicsCuts, EachRuleOnTheNearestFieldsOfItsCut)
 {
-    const int w = 320, h = 240;
-    for (int bits : {10, 16}) {
-        const uint16_t black = static_cast<uint16_t>(shadingtest::Pedestal(bits));
-        const uint16_t white = static_cast<uint16_t>((1 << bits) - 1);
-        for (const uint16_t value : {uint16_t(black + 1), uint16_t(white - 1), black, white}) {
-            SCOPED_TRACE(std::to_string(bits) + " bits, uniform at " + std::to_string(value));
-            synthcap::SceneSpec scene = shadingtest::PhysicalFlat({"", bits, 100, 0, 0.5, 1.0}, w, h, 0);
-            const std::vector<uint16_t> frame(static_cast<size_t>(w) * h, value);
+    shadingtest::ExpectCutsAtTheirPhysicalPlaces(
+        320, 240,
+        [](const std::vector<uint16_t> &frame, const synthcap::SceneSpec &scene, std::string &out) {
             mlsc_calib_table table = {};
-            std::string out;
-            const bool inside = value != black && value != white;
-            EXPECT_EQ(Calibrate(frame, Config(scene), table, out), inside ? 0 : -1) << out;
-            EXPECT_EQ(out.find("no usable signal in the R channel") != std::string::npos, !inside) << out;
-        }
-    }
-    for (const double exposure : {0.08, 0.03}) {
-        SCOPED_TRACE(exposure);
-        synthcap::SceneSpec scene = shadingtest::PhysicalFlat({"", 12, 6400, 0, exposure, 1.0}, w, h, 0);
-        scene.flatSignal = {1.0, 1.0, 1.0, 0.0};
-        const synthcap::Capture capture = synthcap::MustRender(scene);
-        mlsc_calib_table table = {};
-        std::string out;
-        const bool taken = exposure > 0.05;
-        EXPECT_EQ(Calibrate(capture.frames[0], Config(scene), table, out), taken ? 0 : -1) << out;
-        EXPECT_EQ(out.find("no flat field in the R channel") != std::string::npos, !taken) << out;
-    }
+            return Calibrate(frame, Config(scene), table, out);
+        },
+        "no usable signal in the R channel", "no flat field in the R channel");
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 
 #include "SynthCapture.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -115,6 +118,60 @@ inline const std::vector<SensorExtreme> &SensorExtremes()
         {"Iso200Bits12NoVignetting", 12, 200, 0, 0.5, 1.0},
     };
     return extremes;
+}
+
+// The rendered field without noise, rounded: what a calibration's gains have to flatten.
+inline std::vector<std::uint16_t> IdealFrame(const synthcap::Capture &capture)
+{
+    std::vector<std::uint16_t> frame(capture.ideal.size());
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint16_t>(std::lround(capture.ideal[i]));
+    return frame;
+}
+
+// The relative standard error of a mean of `samples` independent samples where the field is
+// `level` DN above black.
+inline double WindowError(const synthcap::CaptureTruth &truth, double level, double samples)
+{
+    return std::sqrt(truth.Variance(level) / samples) / level;
+}
+
+// A calibration tried on a frame of a scene: its status and what it printed.
+using CalibrationRun = std::function<int(const std::vector<std::uint16_t> &frame, const synthcap::SceneSpec &scene,
+                                         std::string &out)>;
+
+// The flat-field rules of the shading calibrations on the nearest fields on both sides of their
+// cuts. A window at the black level holds no signal and one at white is clipped: uniform frames
+// one code inside are taken (10 and 16 bits), their R channel refused at both. A window whose
+// samples spread (10 to 90 %) beyond its level has a signal-to-noise ratio below 2.6, fewer than
+// 7 electrons even without read noise: at ISO 6400, 12 bits, a grey flat field at 8 % of the range
+// (ratio 3.3) is taken, one at 3 % (ratio 1.9) is refused with `noFlatText`.
+inline void ExpectCutsAtTheirPhysicalPlaces(int width, int height, const CalibrationRun &calibrate,
+                                            const std::string &noSignalText, const std::string &noFlatText)
+{
+    for (int bits : {10, 16}) {
+        const auto black = static_cast<std::uint16_t>(Pedestal(bits));
+        const auto white = static_cast<std::uint16_t>((1 << bits) - 1);
+        for (const std::uint16_t value : {std::uint16_t(black + 1), std::uint16_t(white - 1), black, white}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, uniform at " + std::to_string(value));
+            const synthcap::SceneSpec scene = PhysicalFlat({"", bits, 100, 0, 0.5, 1.0}, width, height, 0);
+            const std::vector<std::uint16_t> frame(static_cast<std::size_t>(width) * height, value);
+            std::string out;
+            const bool inside = value != black && value != white;
+            EXPECT_EQ(calibrate(frame, scene, out), inside ? 0 : -1) << out;
+            EXPECT_EQ(out.find(noSignalText) != std::string::npos, !inside) << out;
+        }
+    }
+    for (const double exposure : {0.08, 0.03}) {
+        SCOPED_TRACE(exposure);
+        synthcap::SceneSpec scene = PhysicalFlat({"", 12, 6400, 0, exposure, 1.0}, width, height, 0);
+        scene.flatSignal = {1.0, 1.0, 1.0, 0.0};
+        const synthcap::Capture capture = synthcap::MustRender(scene);
+        std::string out;
+        const bool taken = exposure > 0.05;
+        EXPECT_EQ(calibrate(capture.frames[0], scene, out), taken ? 0 : -1) << out;
+        EXPECT_EQ(out.find(noFlatText) != std::string::npos, !taken) << out;
+    }
 }
 
 // Mean of channel c's samples less the true black over the cells [x0, x1) x [y0, y1)
