@@ -167,7 +167,6 @@ radialprofile::TrimmedLevel CentreLevel(const isp_acs_calibration_cfg *cfg, cons
 
 int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, const double *g, const double *b)
 {
-    const size_t centre = CentreIndex(cfg);
     const double full = static_cast<double>((1 << cfg->raw_bit) - 1);
     const int32_t *black = cfg->black_level;
     const struct {
@@ -178,7 +177,10 @@ int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, c
     for (const auto &channel : channels) {
         if (channel.plane == nullptr)
             continue;
-        const double level = channel.plane[centre];
+        // The centre window's level: a trimmed mean, so that one noisy sample at 0 or at white
+        // (a dim channel's few electrons, a bright one's shot noise) decides nothing.
+        const radialprofile::TrimmedLevel centreLevel = CentreLevel(cfg, channel.plane);
+        const double level = centreLevel.mean;
         const char *fault = level <= 1.0 ? "holds no signal above its black level"
                             : level >= full - channel.black ? "is saturated"
                                                             : nullptr;
@@ -187,9 +189,11 @@ int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, c
                    channel.name, cfg->raw_path[slot], fault, cfg->raw_bit, channel.black);
             return -1;
         }
-        // A flat field's centre spreads far less than its level; noise over the range spreads further.
-        const radialprofile::TrimmedLevel centreLevel = CentreLevel(cfg, channel.plane);
-        if (centreLevel.spread > centreLevel.mean) {
+        // Samples spread (10 to 90 %, 2.56 standard deviations) over half the range above black: a
+        // standard deviation above a fifth of it, a full scale of fewer than 25 electrons, which no
+        // sensor has: noise over the whole range. A dim channel (a warm light's B at a high gain) has
+        // a few electrons a sample and spreads beyond its level, but the maps average thousands.
+        if (2.0 * centreLevel.spread > full - channel.black) {
             printf("%s: the %s channel of %s is no flat field: its samples at the frame centre spread by %u about "
                    "their level %u (raw_bit %d, black level %d)!\n",
                    "acs_read_raw", channel.name, cfg->raw_path[slot], centreLevel.spread, centreLevel.mean,

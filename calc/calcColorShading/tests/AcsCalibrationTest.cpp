@@ -373,7 +373,8 @@ TEST(AcsCalibration, FramesWithoutSignalAreRefusedAndLeaveTheOutputs)
 TEST(AcsCalibration, FramesOfNoiseAreNoFlatField)
 {
     ScratchFolder scratch;
-    const AcsScene scene(160, 120, 0, scratch.Path());
+    AcsScene scene(160, 120, 0, scratch.Path());
+    scene.sensor.rawBit = 12;
     isp_acs_calibration_cfg cfg = scene.Render(StandardLights());
     const std::string path = scene.RawPath(ACS_LIGHT_A);
     WriteFrame(path, shadingtest::NoiseFrame(160, 120, 11));

@@ -52,6 +52,12 @@ double AcsScene::Vignetting(double amount, double u, double v) const
     return 1.0 - amount * RhoSquared(u, v);
 }
 
+double AcsScene::LightCct(int slot)
+{
+    static const double kCct[ACS_LIGHT_NUM] = {2300, 2856, 5003, 6504, 4000, 7500, 4150, 3000, 3500, 7000};
+    return kCct[slot];
+}
+
 std::string AcsScene::RawPath(int slot) const
 {
     return folder + "/light" + std::to_string(slot) + ".raw";
@@ -66,17 +72,23 @@ void AcsScene::WriteRaw(const SceneLight &light, bool flat) const
     scene.format.width = width;
     scene.format.height = height;
     scene.format.bayer = bayer;
-    scene.noise.enabled = false;
-    scene.exposure = 0.6;
+    scene.format.bits = sensor.bits;
+    scene.noise = sensor.noise;
+    scene.iso = sensor.iso;
+    scene.exposure = sensor.exposure;
     scene.seed = static_cast<std::uint64_t>(light.slot + 1);
     scene.black.bowl = 0.0;
     scene.black.obRows = 0;
     for (int c = 0; c < 4; ++c)
         scene.black.levels[c] = blackLevel[c];
     // Per-light white balance: the centre normalisation takes it out again.
-    scene.useFlatSignal = true;
+    scene.useFlatSignal = !sensor.colorimetric;
     scene.flatSignal = flat ? synthcap::Vec4{1.0, 1.0, 1.0, 0.0}
                             : synthcap::Vec4{0.6 + 0.05 * light.slot, 1.0, 1.4 - 0.05 * light.slot, 0.0};
+    if (sensor.colorimetric) {
+        scene.light.clear();
+        scene.cct = LightCct(light.slot);
+    }
     if (!flat) {
         // The surfaces as gain maps with a node every 8 pixels; plane element (u, v) is
         // centred on pixel position (2u + 1, 2v + 1).
@@ -121,7 +133,7 @@ isp_acs_calibration_cfg AcsScene::Render(const std::vector<SceneLight> &lights, 
 {
     isp_acs_calibration_cfg cfg = {};
     cfg.bayer = bayer;
-    cfg.raw_bit = 16;
+    cfg.raw_bit = sensor.rawBit;
     cfg.img_width = width;
     cfg.img_height = height;
     cfg.grid_num_x = 33;

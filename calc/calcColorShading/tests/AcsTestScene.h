@@ -7,6 +7,8 @@
 
 #include "acs_calibration.h"
 
+#include "SynthCapture.h"
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,25 @@ public:
     int height;
     int bayer;
     int blackLevel[4] = {64, 60, 62, 66}; // by channel: R, Gr, Gb, B
+
+    // The sensor the frames are read out from (noise-free by default) and the raw_bit given.
+    struct Sensor {
+        int bits = 12;
+        int rawBit = 16;
+        int iso = 100;
+        double exposure = 0.6;
+        synthcap::NoiseModel noise = [] {
+            synthcap::NoiseModel none;
+            none.enabled = false;
+            return none;
+        }();
+        // Each light's colour from its colour temperature (LightCct) instead of a set balance.
+        bool colorimetric = false;
+    } sensor;
+
+    // The colour temperature a slot's light is rendered at when colorimetric: H at 2300 K up to
+    // D75 at 7500 K.
+    static double LightCct(int slot);
 
 private:
     void WriteRaw(const SceneLight &light, bool flat) const;
