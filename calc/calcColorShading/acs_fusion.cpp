@@ -149,19 +149,20 @@ int acs_single_light_average(const isp_acs_calibration_cfg *cfg, acs_light_avg a
             printf("read raw files failed!\n");
             return -1;
         }
-        const double rgCentre = r[centre] / g[centre];
-        const double bgCentre = b[centre] / g[centre];
-        const double gCentre = g[centre];
+        printf("processing %d image!\n", slot);
+        // The planes are smoothed before their ratios and each map is taken relative to its centre
+        // after that: a ratio of noisy samples is biased by their relative variance (more where
+        // the field is darker), and one sample's noise at the centre would scale a whole map; both
+        // move a light's model by several steps at a high ISO. Noise-free maps change by the
+        // smoothing's curvature terms only.
+        for (double *plane : {r.get(), g.get(), b.get()})
+            acs_smooth_map(cfg, plane);
         const ConstMapArray rArray = AsArray(static_cast<const double *>(r.get()), n);
         const ConstMapArray gArray = AsArray(static_cast<const double *>(g.get()), n);
         const ConstMapArray bArray = AsArray(static_cast<const double *>(b.get()), n);
-        AsArray(avg[slot].rg_map, n) = (rArray / gArray) / rgCentre;
-        AsArray(avg[slot].bg_map, n) = (bArray / gArray) / bgCentre;
-        AsArray(avg[slot].g_map, n) = gArray / gCentre;
-        printf("processing %d image!\n", slot);
-        acs_smooth_map(cfg, avg[slot].rg_map);
-        acs_smooth_map(cfg, avg[slot].bg_map);
-        acs_smooth_map(cfg, avg[slot].g_map);
+        AsArray(avg[slot].rg_map, n) = (rArray / gArray) / (r[centre] / g[centre]);
+        AsArray(avg[slot].bg_map, n) = (bArray / gArray) / (b[centre] / g[centre]);
+        AsArray(avg[slot].g_map, n) = gArray / g[centre];
     }
     return 0;
 }

@@ -46,10 +46,11 @@ AcsResult Calibrate(const AcsScene &scene, const std::vector<SceneLight> &lights
 }
 
 // Both calibrations take the set with the sensor's photon noise, the B of 2300 K at ISO 6400 with
-// a few electrons a sample among them. Without the noise, each light's models lie within one of
+// a few electrons a sample among them, and keep the light models within one where the photons
+// allow it. Without the noise, each light's models lie within one of
 // those rendered (a dim channel rounded to 10-bit codes moves its ratio by a percent) and the
 // luminance gains flatten each G vignetting within 3 % outside the smoothing's border band.
-TEST_P(AcsPhysics, TakesEachSetAndKeepsTheTruthOfItsNoiseFreeRender)
+TEST_P(AcsPhysics, TakesEachSetAndKeepsTheModelsAndGains)
 {
     const SensorExtreme &extreme = GetParam();
     AcsScene scene(640, 480, 0, scratch.Path());
@@ -70,6 +71,16 @@ TEST_P(AcsPhysics, TakesEachSetAndKeepsTheTruthOfItsNoiseFreeRender)
     const AcsResult noisy = Calibrate(scene, lights);
     EXPECT_EQ(noisy.colour, 0) << noisy.out;
     EXPECT_EQ(noisy.luminance, 0) << noisy.out;
+    // A model step moves a map by about a percent at the corners; the smoothing of one frame leaves
+    // less than that where the corners hold hundreds of electrons a sample (ISO 800 and below at half
+    // the range), not at ISO 1600 and above, where one frame's photons bound the models.
+    if (extreme.iso <= 800 && extreme.exposure >= 0.5) {
+        for (const SceneLight &light : lights) {
+            EXPECT_LE(std::abs(noisy.acs.acs_calib_param.light_index[light.slot] - light.rgModel), 1) << light.slot;
+            EXPECT_LE(std::abs(noisy.acs.acs_calib_param.light_index[32 + light.slot] - light.bgModel), 1)
+                << light.slot;
+        }
+    }
 
     scene.sensor.noise.enabled = false;
     const AcsResult result = Calibrate(scene, lights);
