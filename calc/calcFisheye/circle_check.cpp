@@ -130,6 +130,9 @@ const char *CircleFault(const LumaPlane &luma, const CircleRecord &circle, uint8
         return "its centre lies outside the frame";
     if (circle.radius <= 0 || circle.radius > FarthestCorner(luma, circle))
         return "its radius does not fit the frame";
+    // The lens' image circle is a lit disc on the unlit sensor around it: most of the band inside
+    // lies above the search's threshold and most of the band outside below it. A circle the search
+    // fitted to edges of no disc (a frame lit to its edges, a scene of noise) fails one or both.
     const Shares shares = CountBright(luma, circle, threshold);
     if (shares.inside == 0 || 2 * shares.insideBright <= shares.inside)
         return "the frame shows no bright disc inside it";
