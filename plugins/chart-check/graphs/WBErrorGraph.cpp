@@ -7,6 +7,7 @@
 #include "toolkit/QValueMan.h"
 #include "util/TbxBlockingMap.h"
 #include "util/TbxWholeNumber.h"
+#include "widgets/TbxTextContrast.h"
 
 #include <QPainter>
 #include <QPen>
@@ -184,8 +185,13 @@ void WBErrorGraph::DrawReport(QPainter *painter, const QRect &area)
                 painter->drawImage(QRect(xk, y1 + 40, cw + 1, 51), m_crops[k]);
             painter->fillRect(QRect(QPoint(xk + cw - cw / 4, y1 + 65), QPoint(xk + cw, y1 + 90)),
                               UnitColor(m_reference[k]));
-            if (k >= 3)
-                painter->setPen(Qt::white);
+            // The darker greys' numbers in white, the lighter ones' in black, unless the captured
+            // grey under the number asks for the other.
+            const QColor usual = k >= 3 ? QColor(Qt::white) : QColor(Qt::black);
+            const QColor under = m_crops[k].isNull()
+                                     ? usual == Qt::white ? QColor(Qt::black) : QColor(Qt::white)
+                                     : m_crops[k].scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+            painter->setPen(TbxTextContrast::Over(under, {usual}));
             painter->drawText(QRect(xk + 5, y1 + 40, cw, 20), labelFlags, QString::number(FIRST_GREY + 1 + k));
             const float s = m_hsv[k][1];
             painter->setPen(SaturationColor(s));
