@@ -4,7 +4,10 @@
 // widgets show, each inside its parent, and no label, button, check box, tab, combo box, combo
 // box list, line edit, table header or cell (a widget in a cell too) or text box cuts its text, in
 // width or in height, no sibling covers a label's or check box's text, no chart's scale labels run
-// into each other and no text has a character no installed font draws. The dialogs a user opens from the tools without a board pass the same
+// into each other, no list or table hides a row or column that no scroll bar reaches, no text a
+// widget paints itself leaves its frame, runs into another, lies over a plot's marker or lacks
+// contrast to what lies under it, no scroll area hides what the screen has room for, and no text
+// has a character no installed font draws (the checks of WindowWalk). The dialogs a user opens from the tools without a board pass the same
 // checks and open over their tool window.
 #include "OrbComponent.h"
 #include "OrbComponentInternal.h"
