@@ -416,8 +416,10 @@ private:
         return false;
     }
 
+    // Once the window has taken the layout the last action asks for.
     void ExpectFits(const QWidget &window, const QString &what) const
     {
+        EXPECT_TRUE(WaitForLayout(window)) << what.toStdString();
         const QRect frame = window.frameGeometry();
         EXPECT_TRUE(m_screen.contains(frame))
             << what.toStdString() << ": the window (" << frame.x() << ", " << frame.y() << " " << frame.width()

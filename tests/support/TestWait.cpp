@@ -60,7 +60,7 @@ QString LayoutWaitsIn(const QWidget &window)
 
 } // namespace
 
-testing::AssertionResult WaitForLayout(QWidget &window, int ms)
+testing::AssertionResult WaitForLayout(const QWidget &window, int ms)
 {
     QString waits;
     if (WaitUntil([&]() { return (waits = LayoutWaitsIn(window)).isEmpty(); }, ms))

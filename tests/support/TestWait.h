@@ -17,7 +17,7 @@ bool WaitUntil(const std::function<bool()> &cond, int ms = 10000);
 // lies within its limits and its layout fills it. A picture or a geometry checked after a
 // change that resizes or relays the window is then the one the change leads to, however fast
 // the machine is. After ms a failure naming what waits.
-testing::AssertionResult WaitForLayout(QWidget &window, int ms = 10000);
+testing::AssertionResult WaitForLayout(const QWidget &window, int ms = 10000);
 
 // Runs then once cond holds, checking every few milliseconds while an event loop turns
 // (also a modal dialog's); gives up after ms with a test failure. Cancel() stops it.

@@ -254,7 +254,9 @@ TEST_F(ColourShadingTest, ACalibrationOfRenderedLightsFindsTheirModelNumbers)
     ASSERT_TRUE(graph->IsShowingPoints());
     page->resize(1200, 800);
     page->show();
-    ASSERT_TRUE(WaitUntil([&]() { return graph->width() > 600 && graph->height() > 600; }));
+    ASSERT_TRUE(WaitForLayout(*page));
+    ASSERT_GT(graph->width(), 600);
+    ASSERT_GT(graph->height(), 600);
     const QImage image = graph->grab().toImage();
     ASSERT_EQ(image.size(), graph->size());
     int shown = 0;
