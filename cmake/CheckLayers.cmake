@@ -10,11 +10,19 @@
 #   archive); an include with "../";
 # - an include by absolute path or through a macro, in any source below those folders, their
 #   tests included;
+# - a header of framework/, core/, app/ or a plug-in that the compiler reaches through an include
+#   folder that no target of its own publishes (an internal header, or a public one through the
+#   source folder put on an include path);
+# - in a calculation library: an include of a Qt header, an include folder of Qt, or a link that
+#   brings in a Qt library, directly or through what it links;
 # - a target of a library that publishes a folder holding the library's src/ internals;
 # - a table whose entries use each other in a circle, or that lets a plug-in use another plug-in;
 # - a target that links a target of a unit its own unit may not use, or brings into its link,
-#   through the static libraries it links, the internal archive of such a unit; an entry of the
-#   table that no target of the unit links;
+#   through the static libraries it links, the internal archive of such a unit or a target of
+#   another plug-in; a test or test kit of a plug-in that brings in the code (static or object
+#   library) of another plug-in that is not a shared plug-in library; an object library's
+#   objects taken ($<TARGET_OBJECTS:...>) count as a link; a library of the build linked by its
+#   file or file name; an entry of the table that no target of the unit links;
 # - build files that name another unit's folder, reach out of their unit with "../", or borrow
 #   another target's include folders ($<TARGET_PROPERTY:...,INCLUDE_DIRECTORIES>).
 # A unit is framework/, an area of core/ or app/, a calculation library or a plug-in; the areas
@@ -40,6 +48,9 @@ include(${TARGETS})
 file(REAL_PATH ${SOURCE_DIR} SOURCE_DIR)
 
 set(skipped_folders "(tests|bench|testing|testkit)")
+# Qt's headers and libraries, by name: <QString>, <QtCore>, <QtCore/qglobal.h>; Qt5::Core.
+set(qt_headers "^(Q[A-Z][A-Za-z0-9]*|Qt[A-Z][A-Za-z]*(/.*)?)$")
+set(qt_targets "^Qt[0-9]*::")
 set(violations)
 
 # unit_of(<path below SOURCE_DIR> <out>): framework, core/<area>, app/<area>, calc/<library> or
@@ -263,6 +274,9 @@ foreach(file ${all_sources})
       list(APPEND violations "${file}: #include ${included} (an include through a macro or over a continued line: name the header)")
     elseif(included MATCHES "^/")
       list(APPEND violations "${file}: ${included} (an include by absolute path)")
+    elseif(file MATCHES "^calc/" AND NOT file MATCHES "(^|/)${skipped_folders}/" AND included MATCHES "${qt_headers}")
+      list(APPEND violations "${file}: ${included} (a header of Qt: a calculation library may not see Qt)")
+      list(APPEND includes_${SOURCE_DIR}/${file} "${directive}")
     else()
       list(APPEND includes_${SOURCE_DIR}/${file} "${directive}")
     endif()
@@ -279,6 +293,24 @@ foreach(header ${headers})
   set(header_name_${name} TRUE)
 endforeach()
 
+# published_header(<holder unit> <included> <header> <out>): whether one of the folders that the
+# targets of the holder's tree (framework, core, app or the plug-in) publish holds the header
+# under the name included.
+function(published_header holder included header out)
+  string(REGEX REPLACE "^(core|app)/.*" "\\1" root ${holder})
+  set(public FALSE)
+  foreach(dir ${published_by_${root}})
+    if(EXISTS ${dir}/${included} AND NOT IS_DIRECTORY ${dir}/${included})
+      file(REAL_PATH ${dir}/${included} reached)
+      if(reached STREQUAL "${SOURCE_DIR}/${header}")
+        set(public TRUE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${public} PARENT_SCOPE)
+endfunction()
+
 # check_include(<target> <file> <unit> <included> <header> <out>): the offence of an include of
 # a unit's file, compiled by target, that resolves to header (below SOURCE_DIR), or empty.
 function(check_include target file unit included header out)
@@ -291,6 +323,15 @@ function(check_include target file unit included header out)
     if(NOT holder IN_LIST allowed_${unit})
       list(JOIN allowed_${unit} " " uses)
       set(offence "${file}: ${included} (a header of ${holder}: ${unit} may use only ${uses})")
+    elseif(NOT holder MATCHES "^calc/")
+      published_header(${holder} ${included} ${header} public)
+      if(NOT public)
+        string(REGEX REPLACE "/.*" "" root ${holder})
+        if(root STREQUAL "plugins")
+          set(root ${holder})
+        endif()
+        set(offence "${file}: ${included} (a header of ${holder} that no folder published by a target of ${root} holds: an internal header, or one reached through its source folder put on an include path)")
+      endif()
     elseif(holder MATCHES "^calc/" AND header MATCHES "^${holder}/src/")
       if(NOT holder IN_LIST internals_of_${target})
         set(offence "${file}: ${included} (an internal header of ${holder}, seen only by what links its internal archive)")
@@ -416,6 +457,23 @@ foreach(target ${TB_LAYER_TARGETS})
   endif()
 endforeach()
 
+# The folders each tree of headers (framework, core, app, a plug-in) publishes: those its targets
+# pass on to what links them, below the source or build tree.
+foreach(target ${TB_LAYER_TARGETS})
+  set(root "${unit_of_${target}}")
+  string(REGEX REPLACE "^(core|app)/.*" "\\1" root "${root}")
+  if(NOT root)
+    continue()
+  endif()
+  foreach(dir ${TB_TARGET_${target}_PUBLISHES})
+    string(FIND "${dir}/" "${SOURCE_DIR}/" in_source)
+    string(FIND "${dir}/" "${TB_BINARY_DIR}/" in_build)
+    if(in_source EQUAL 0 OR (TB_BINARY_DIR AND in_build EQUAL 0))
+      list(APPEND published_by_${root} ${dir})
+    endif()
+  endforeach()
+endforeach()
+
 # The libraries whose internals (src/) each target sees: those of which it links, itself or
 # through what it links, a target that publishes the src/ folder or an area of it (the
 # library's internal archive).
@@ -499,12 +557,20 @@ foreach(unit ${units})
       tb_link_closure(TB_TARGET_ brought LINK ${direct})
       foreach(linked ${brought})
         set(holder "${unit_of_${linked}}")
+        if(unit MATCHES "^calc/" AND linked MATCHES "${qt_targets}")
+          if(linked STREQUAL direct)
+            list(APPEND violations "${target}: links ${linked} (a library of Qt: a calculation library may not see Qt)")
+          else()
+            list(APPEND violations "${target}: links ${linked} through ${direct} (a library of Qt: a calculation library may not see Qt)")
+          endif()
+        endif()
         if(NOT holder OR holder STREQUAL unit OR holder IN_LIST allowed_${unit})
         elseif(linked STREQUAL direct)
           list(APPEND violations "${target}: links ${linked}, a target of ${holder} (${unit} may use only ${uses})")
         elseif(publishes_internals_of_${linked})
-          list(APPEND violations "${target}: links ${linked} through ${direct}, the internal archive of ${holder} "
-                                 "(${unit} may use only ${uses})")
+          list(APPEND violations "${target}: links ${linked} through ${direct}, the internal archive of ${holder} (${unit} may use only ${uses})")
+        elseif(holder MATCHES "^plugins/")
+          list(APPEND violations "${target}: links ${linked} through ${direct}, a target of ${holder} (${unit} may use only ${uses})")
         endif()
       endforeach()
     endforeach()
@@ -526,6 +592,57 @@ foreach(unit ${units})
     if(declared MATCHES "^(calc|plugins)/" AND IS_DIRECTORY ${SOURCE_DIR}/${declared}
        AND NOT declared IN_LIST reached)
       list(APPEND violations "TB_${TREE}_USES_${name}: ${used} (no target of ${unit} links it)")
+    endif()
+  endforeach()
+endforeach()
+
+# A calculation library's include folders: none of Qt's.
+foreach(target ${TB_LAYER_TARGETS})
+  if(NOT "${unit_of_${target}}" MATCHES "^calc/")
+    continue()
+  endif()
+  foreach(dir ${TB_TARGET_${target}_INCLUDES})
+    if(EXISTS ${dir}/qglobal.h OR EXISTS ${dir}/QtCore OR EXISTS ${dir}/qtcore-config.h)
+      list(APPEND violations "${target}: gets the include folder ${dir} (Qt's: a calculation library may not see Qt)")
+    endif()
+  endforeach()
+endforeach()
+
+# Links by file: a library of the build is linked by its target, so that the order sees it.
+foreach(target ${TB_LAYER_TARGETS})
+  foreach(path ${TB_TARGET_${target}_PATH_LINKS})
+    list(APPEND violations "${target}: links ${path} (a library of the build by its file or file name: link its target)")
+  endforeach()
+endforeach()
+
+# The test kits of a plug-in (its archives, object and interface libraries of tests): the code of
+# another plug-in, other than the shared plug-in libraries and those its entry names, is not theirs
+# to link, directly or through an archive, for every test that links the kit would get it.
+foreach(target ${TB_LAYER_TARGETS})
+  if(unit_of_${target} OR NOT "${TB_TARGET_${target}_TYPE}" MATCHES "^(STATIC|OBJECT|INTERFACE)_LIBRARY$")
+    continue()
+  endif()
+  file(RELATIVE_PATH folder ${SOURCE_DIR} ${TB_TARGET_${target}_DIR})
+  set(home "")
+  if(folder MATCHES "^plugins/([^/]+)(/|$)")
+    set(home ${CMAKE_MATCH_1})
+  endif()
+  foreach(source ${TB_TARGET_${target}_SOURCES})
+    file(RELATIVE_PATH file ${SOURCE_DIR} ${source})
+    if(NOT home AND file MATCHES "^plugins/([^/]+)/")
+      set(home ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(NOT home)
+    continue()
+  endif()
+  tb_link_closure(TB_TARGET_ brought LINK ${TB_TARGET_${target}_LINKS})
+  foreach(linked ${brought})
+    set(holder "${unit_of_${linked}}")
+    if(holder MATCHES "^plugins/(.+)$" AND NOT CMAKE_MATCH_1 STREQUAL home AND NOT CMAKE_MATCH_1 IN_LIST TB_PLUGIN_SHARED
+       AND NOT CMAKE_MATCH_1 IN_LIST TB_PLUGIN_USES_${home}
+       AND "${TB_TARGET_${linked}_TYPE}" MATCHES "^(STATIC|OBJECT)_LIBRARY$")
+      list(APPEND violations "${target}: links ${linked}, the code of ${holder} (a test kit of plugins/${home} links no other plug-in's internals)")
     endif()
   endforeach()
 endforeach()

@@ -104,14 +104,14 @@ set(TB_PLUGIN_USES_overlay calcPanoCalib)
   file(WRITE ${tree}/plugins/grabber/Grab.cpp "#include \"raw/Raw.h\"\n#include \"TbxYuvOptionsDlg.h\"\n")
 
   file(WRITE ${tree}/targets.cmake "set(TB_LAYER_TARGETS)\n")
-  target(OrbFramework framework SOURCES framework/OrbTool.cpp INCLUDES framework)
+  target(OrbFramework framework SOURCES framework/OrbTool.cpp INCLUDES framework PUBLISHES framework)
   foreach(area util xml model)
     target(TbxCore_${area} core SOURCES core/${area}/Text.cpp core/${area}/Def.cpp core/${area}/Item.cpp
-           INCLUDES core framework LINKS OrbFramework)
+           INCLUDES core framework PUBLISHES core framework LINKS OrbFramework)
   endforeach()
   foreach(area dialogs shell)
     target(App_${area} app SOURCES app/dialogs/Dlg.cpp app/shell/Window.cpp
-           INCLUDES app core framework LINKS TbxCore_model)
+           INCLUDES app core framework PUBLISHES app LINKS TbxCore_model)
   endforeach()
   file(APPEND ${tree}/targets.cmake "set(TB_TARGET_App_dialogs_SOURCES ${tree}/app/dialogs/Dlg.cpp)\n"
     "set(TB_TARGET_App_shell_SOURCES ${tree}/app/shell/Window.cpp)\n")
@@ -136,7 +136,7 @@ set(TB_PLUGIN_USES_overlay calcPanoCalib)
   target(TbxOverlayConverter plugins/overlay TYPE MODULE_LIBRARY SOURCES plugins/overlay/Convert.cpp
          INCLUDES plugins/overlay calc/calcPanoCalib/include core framework LINKS calcPanoCalib TbxCore_model)
   target(TbxColorWidgets plugins/TbxColorWidgets SOURCES plugins/TbxColorWidgets/ColorPatch.cpp
-         INCLUDES plugins/TbxColorWidgets core framework LINKS TbxCore_model)
+         INCLUDES plugins/TbxColorWidgets core framework PUBLISHES plugins/TbxColorWidgets LINKS TbxCore_model)
   target(TbxIspCalibration plugins/TbxIspCalibration SOURCES plugins/TbxIspCalibration/window/Main.cpp
          INCLUDES plugins/TbxIspCalibration plugins/TbxColorWidgets calc/calcMiniIsp/include calc/calcCommon/include
                   core framework
@@ -334,3 +334,138 @@ run_check(${tree} FALSE "calc/calcNoise/CMakeLists.txt: TARGET_PROPERTY:calcComm
 make_tree(relative_folder)
 file(WRITE ${tree}/calc/calcNoise/CMakeLists.txt "target_include_directories(calcNoise PRIVATE ../calcCommon/include)\n")
 run_check(${tree} FALSE "calc/calcNoise/CMakeLists.txt: ../calcCommon/include \\(a path out of calc/calcNoise\\)")
+
+# A calculation library sees no Qt: no header of Qt, in any spelling; no include folder of Qt; no
+# library of Qt, linked or brought in through another target.
+foreach(case "<QString>|QString" "<QtCore/QVector>|QtCore/QVector" "\"QtCore\"|QtCore")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 header)
+  list(GET case 1 named)
+  make_tree(calc_qt_header)
+  file(APPEND ${tree}/calc/calcNoise/noise.cpp "#include ${header}\n")
+  string(REPLACE "/" "\\/" named "${named}")
+  run_check(${tree} FALSE "calc/calcNoise/noise.cpp: ${named} \\(a header of Qt: a calculation library may not see Qt\\)")
+endforeach()
+make_tree(calc_qt_folder)
+file(WRITE ${tree}/qt5/QtCore/QString "")
+set_includes(calcNoise calc/calcNoise qt5)
+run_check(${tree} FALSE "calcNoise: gets the include folder ${tree}/qt5 \\(Qt's: a calculation library may not see Qt\\)")
+make_tree(calc_qt_link)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcNoise_LINKS Qt5::Core)\n")
+run_check(${tree} FALSE "calcNoise: links Qt5::Core \\(a library of Qt: a calculation library may not see Qt\\)")
+make_tree(calc_qt_link_through)
+file(WRITE ${tree}/calc/calcNoise/helper.cpp "")
+target(calcNoiseHelper calc/calcNoise SOURCES calc/calcNoise/helper.cpp INCLUDES calc/calcNoise LINKS Qt5::Widgets)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcNoise_LINKS calcNoiseHelper)\n")
+run_check(${tree} FALSE "calcNoise: links Qt5::Widgets through calcNoiseHelper \\(a library of Qt")
+# The nearest valid tree: Qt in the library's tests.
+make_tree(calc_qt_in_tests)
+file(APPEND ${tree}/calc/calcNoise/tests/NoiseTest.cpp "#include <QString>\n")
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcNoiseTest_LINKS \"calcNoise;calcMiniIsp;Qt5::Core\")\n")
+run_check(${tree} TRUE "")
+
+# A header of core/ is reached only through the folder TbxCore publishes (its public headers):
+# a plug-in that puts the source folder core/ on its include path reaches no internal header.
+function(publish_core_headers)
+  foreach(header util/Text.h xml/Def.h model/Item.h)
+    get_filename_component(folder ${tree}/core/include/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${tree}/core/${header} ${tree}/core/include/${header} SYMBOLIC)
+  endforeach()
+  file(WRITE ${tree}/core/model/ItemIndex.h "")
+  foreach(area util xml model)
+    file(APPEND ${tree}/targets.cmake
+      "set(TB_TARGET_TbxCore_${area}_PUBLISHES \"${tree}/core/include;${tree}/framework\")\n")
+  endforeach()
+endfunction()
+make_tree(plugin_core_source)
+publish_core_headers()
+set_includes(TbxIspCalibration plugins/TbxIspCalibration plugins/TbxColorWidgets calc/calcMiniIsp/include
+             calc/calcCommon/include core/include core framework)
+run_check(${tree} TRUE "")
+file(APPEND ${tree}/plugins/TbxIspCalibration/window/Main.cpp "#include \"model/ItemIndex.h\"\n")
+run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Main.cpp: model/ItemIndex.h \\(a header of core/model that no folder published by a target of core holds: an internal header")
+make_tree(core_area_internal)
+publish_core_headers()
+file(APPEND ${tree}/app/dialogs/Dlg.cpp "#include \"model/ItemIndex.h\"\n")
+run_check(${tree} FALSE "app/dialogs/Dlg.cpp: model/ItemIndex.h \\(a header of core/model that no folder published")
+
+# Another plug-in's code reached through an archive: a plug-in that links a test kit holding it,
+# and the test kit itself. A kit of the plug-in's own code, or of a shared plug-in library, passes.
+function(grabber_kit)
+  file(WRITE ${tree}/plugins/grabber/Internal.cpp "")
+  target(TbxGrabberInternal plugins/grabber TYPE OBJECT_LIBRARY SOURCES plugins/grabber/Internal.cpp
+         INCLUDES plugins/grabber core framework LINKS TbxCore_model)
+  file(WRITE ${tree}/plugins/TbxIspCalibration/testkit/Kit.cpp "")
+  target(IspKit plugins/TbxIspCalibration SOURCES plugins/TbxIspCalibration/testkit/Kit.cpp
+         INCLUDES plugins/TbxIspCalibration/testkit ${ARGN})
+endfunction()
+make_tree(kit_own)
+grabber_kit(LINKS TbxColorWidgets TbxCore_model)
+run_check(${tree} TRUE "")
+make_tree(kit_other_plugin)
+grabber_kit(LINKS TbxGrabberInternal)
+run_check(${tree} FALSE "IspKit: links TbxGrabberInternal, the code of plugins/grabber \\(a test kit of plugins/TbxIspCalibration links no other plug-in's internals\\)")
+make_tree(plugin_through_kit)
+grabber_kit(LINKS TbxGrabberInternal INTERFACE_LINKS TbxGrabberInternal)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_TbxIspCalibration_LINKS \"TbxColorWidgets;calcMiniIsp;TbxCore_model;IspKit\")\n")
+run_check(${tree} FALSE "TbxIspCalibration: links TbxGrabberInternal through IspKit, a target of plugins/grabber \\(plugins/TbxIspCalibration may use only")
+
+# A library of the build linked by its file.
+make_tree(path_link)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcNoise_PATH_LINKS ${tree}/build/libcalcCommon.a)\n")
+run_check(${tree} FALSE "calcNoise: links ${tree}/build/libcalcCommon.a \\(a library of the build by its file or file name: link its target\\)")
+
+# What the configured build writes (LayerTargets.cmake): an object library's objects taken by
+# another plug-in, a library linked by its file, its file name or "-l", count as links.
+set(project ${WORK_DIR}/configured)
+file(REMOVE_RECURSE ${project})
+file(WRITE ${project}/layers.cmake "set(TB_PLUGIN_SHARED)\nset(TB_CALC_USES_calcNoise)\n")
+file(WRITE ${project}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(configured_layers CXX)
+include(${CMAKE_CURRENT_LIST_DIR}/LayerTargets.cmake)
+add_subdirectory(calc/calcCommon)
+add_subdirectory(calc/calcNoise)
+add_subdirectory(plugins/grabber)
+add_subdirectory(plugins/viewer)
+cmake_language(DEFER CALL tb_write_layer_targets \${CMAKE_BINARY_DIR}/targets.cmake)
+")
+file(WRITE ${project}/calc/calcCommon/common.cpp "")
+file(WRITE ${project}/calc/calcCommon/CMakeLists.txt "add_library(calcCommon STATIC common.cpp)\n")
+file(WRITE ${project}/calc/calcNoise/noise.cpp "")
+file(WRITE ${project}/calc/calcNoise/CMakeLists.txt
+  "add_library(calcNoise SHARED noise.cpp)\n@LINK@\n")
+file(WRITE ${project}/plugins/grabber/internal.cpp "")
+file(WRITE ${project}/plugins/grabber/CMakeLists.txt "add_library(TbxGrabberInternal OBJECT internal.cpp)\n")
+file(WRITE ${project}/plugins/viewer/view.cpp "")
+file(WRITE ${project}/plugins/viewer/CMakeLists.txt
+  "add_library(TbxViewer MODULE view.cpp \$<TARGET_OBJECTS:TbxGrabberInternal>)\n")
+file(READ ${project}/calc/calcNoise/CMakeLists.txt noise_list)
+foreach(case
+    "objects|TbxViewer: links TbxGrabberInternal, a target of plugins/grabber"
+    "\${CMAKE_BINARY_DIR}/calc/calcCommon/libcalcCommon.a|calcNoise: links [^ ]*/libcalcCommon.a \\(a library of the build by its file"
+    "\$<TARGET_FILE:calcCommon>|calcNoise: links calcCommon, a target of calc/calcCommon"
+    "-lcalcCommon|calcNoise: links -lcalcCommon \\(a library of the build by its file or file name")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 link)
+  list(GET case 1 expected)
+  set(line "")
+  if(NOT link STREQUAL "objects")
+    set(line "target_link_libraries(calcNoise PRIVATE ${link})")
+  endif()
+  string(REPLACE "@LINK@" "${line}" text "${noise_list}")
+  file(WRITE ${project}/calc/calcNoise/CMakeLists.txt "${text}")
+  file(REMOVE_RECURSE ${project}/build)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${project}/build
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the small project does not configure: ${out}${err}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${project} -DTARGETS=${project}/build/targets.cmake
+                          -DLAYERS=${project}/layers.cmake -P ${CHECK}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${out}${err}")
+  if(result EQUAL 0 OR NOT text MATCHES "${expected}")
+    message(FATAL_ERROR "the check on the configured build did not name '${expected}': ${text}")
+  endif()
+endforeach()

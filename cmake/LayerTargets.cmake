@@ -1,6 +1,6 @@
 # tb_write_layer_targets(<file>)
 # Writes, at generate time, what the layer check needs to know of every target defined below
-# framework/, core/, app/, calc/ and plugins/: its source folder, its sources, the include
+# framework/, core/, app/, calc/, plugins/ and links/: its source folder, its sources, the include
 # folders its compiler really gets (its own and those its links carry to it) and the targets
 # it links. Call it once all those folders have been added (a deferred call does that).
 #
@@ -13,6 +13,9 @@
 #   set(TB_TARGET_<target>_LINKS <targets linked, including the interface links>)
 #   set(TB_TARGET_<target>_INTERFACE_LINKS <targets passed on to the target's users>)
 #   set(TB_TARGET_<target>_OBJECTS <the object files the target compiles>)
+#   set(TB_TARGET_<target>_PATH_LINKS <libraries of the build linked by their file path or name>)
+# An object library whose objects a target takes ($<TARGET_OBJECTS:...> among its sources) counts
+# as linked, and so does a target of the build linked by its file, its file name or "-l<name>".
 
 # tb_layer_targets_below(<folder> <out>): the build-system targets of a folder and its subfolders.
 function(tb_layer_targets_below dir out)
@@ -23,6 +26,49 @@ function(tb_layer_targets_below dir out)
     list(APPEND targets ${more})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# tb_layer_target_of_file(<link item> <out>): the library target of the build that a link item
+# names by its file ("<folder>/lib<name>.so", "lib<name>.a", $<TARGET_FILE:name>) or by "-l<name>",
+# else empty.
+function(tb_layer_target_of_file item out)
+  set(found "")
+  if(item MATCHES "^\\$<TARGET_(LINKER_)?FILE:([A-Za-z0-9_.+-]+)>$")
+    set(name ${CMAKE_MATCH_2})
+  elseif(item MATCHES "^-l([A-Za-z0-9_.+-]+)$")
+    set(name ${CMAKE_MATCH_1})
+  elseif(item MATCHES "(^|/)lib([A-Za-z0-9_.+-]+)\\.(a|so)(\\.[0-9.]+)?$")
+    set(name ${CMAKE_MATCH_2})
+  else()
+    set(name "")
+  endif()
+  if(name)
+    get_property(names GLOBAL PROPERTY TB_LAYER_OUTPUT_NAMES)
+    list(FIND names "${name}" at)
+    if(at GREATER_EQUAL 0)
+      get_property(targets GLOBAL PROPERTY TB_LAYER_OUTPUT_TARGETS)
+      list(GET targets ${at} found)
+    elseif(TARGET "${name}" AND NOT name MATCHES "::")
+      set(found ${name})
+    endif()
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# tb_layer_path_links(<items> <out>): the link items that name a library target of the build by
+# its file or file name rather than by the target.
+function(tb_layer_path_links items out)
+  set(paths)
+  foreach(item ${items})
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(NOT TARGET "${item}")
+      tb_layer_target_of_file("${item}" name)
+      if(name)
+        list(APPEND paths "${item}")
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${paths}" PARENT_SCOPE)
 endfunction()
 
 # tb_layer_linked_targets(<items> <out> [USAGE]): the targets named by link items, unwrapped
@@ -36,6 +82,9 @@ function(tb_layer_linked_targets items out)
     endif()
     string(REGEX REPLACE "^(\\$<[A-Z_]+:([A-Za-z0-9_]+,)?)+" "" name "${item}")
     string(REGEX REPLACE ">+$" "" name "${name}")
+    if(NOT TARGET "${name}")
+      tb_layer_target_of_file("${name}" name)
+    endif()
     if(TARGET "${name}")
       get_target_property(aliased ${name} ALIASED_TARGET)
       if(aliased)
@@ -58,6 +107,17 @@ function(tb_layer_target_links target out)
   endif()
   get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
   tb_layer_linked_targets("${links};${interface_links}" linked)
+  get_target_property(sources ${target} SOURCES)
+  if(sources)
+    string(REGEX MATCHALL "\\$<TARGET_OBJECTS:[^>]+>" taken "${sources}")
+    foreach(objects ${taken})
+      string(REGEX REPLACE "^\\$<TARGET_OBJECTS:(.*)>$" "\\1" library "${objects}")
+      if(TARGET "${library}")
+        list(APPEND linked ${library})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES linked)
+  endif()
   set(${out} ${linked} PARENT_SCOPE)
   if(ARGC GREATER 2)
     tb_layer_linked_targets("${interface_links}" passed USAGE)
@@ -66,13 +126,13 @@ function(tb_layer_target_links target out)
 endfunction()
 
 # tb_layered_targets(<out>): the build-system targets defined below framework/, core/, app/,
-# calc/ and plugins/.
+# calc/, plugins/ and links/ (the connection back-ends).
 function(tb_layered_targets out)
   set(layered)
   get_property(top_dirs DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
   foreach(dir ${top_dirs})
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
-    if(folder MATCHES "^(framework|core|app|calc/[^/]+|plugins/[^/]+)$")
+    if(folder MATCHES "^(framework|core|app|calc/[^/]+|plugins/[^/]+|links/[^/]+)$")
       tb_layer_targets_below(${dir} targets)
       list(APPEND layered ${targets})
     endif()
@@ -80,10 +140,31 @@ function(tb_layered_targets out)
   set(${out} ${layered} PARENT_SCOPE)
 endfunction()
 
+# tb_layer_collect_output_names(<target>...): the file names (OUTPUT_NAME, else the target's
+# name) of the libraries of the build, for tb_layer_target_of_file.
+function(tb_layer_collect_output_names)
+  set(names)
+  set(owners)
+  foreach(target ${ARGN})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
+      get_target_property(output ${target} OUTPUT_NAME)
+      if(NOT output)
+        set(output ${target})
+      endif()
+      list(APPEND names ${output})
+      list(APPEND owners ${target})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY TB_LAYER_OUTPUT_NAMES ${names})
+  set_property(GLOBAL PROPERTY TB_LAYER_OUTPUT_TARGETS ${owners})
+endfunction()
+
 function(tb_write_layer_targets file)
   set(names)
   set(content "")
   tb_layered_targets(targets)
+  tb_layer_collect_output_names(${targets})
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     get_target_property(source_dir ${target} SOURCE_DIR)
@@ -100,6 +181,12 @@ function(tb_write_layer_targets file)
       list(APPEND sources ${source})
     endforeach()
     tb_layer_target_links(${target} links interface_links)
+    set(raw_links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(raw_links ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(raw_interface_links ${target} INTERFACE_LINK_LIBRARIES)
+    tb_layer_path_links("${raw_links};${raw_interface_links}" path_links)
     set(publishes "$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>")
     if(type STREQUAL "INTERFACE_LIBRARY")
       set(includes "${publishes}")
@@ -119,7 +206,9 @@ function(tb_write_layer_targets file)
       "set(TB_TARGET_${target}_PUBLISHES \"${publishes}\")\n"
       "set(TB_TARGET_${target}_LINKS \"${links}\")\n"
       "set(TB_TARGET_${target}_INTERFACE_LINKS \"${interface_links}\")\n"
-      "set(TB_TARGET_${target}_OBJECTS \"${objects}\")\n")
+      "set(TB_TARGET_${target}_OBJECTS \"${objects}\")\n"
+      "set(TB_TARGET_${target}_PATH_LINKS [==[${path_links}]==])\n")
   endforeach()
-  file(GENERATE OUTPUT ${file} CONTENT "set(TB_LAYER_TARGETS \"${names}\")\n${content}")
+  file(GENERATE OUTPUT ${file}
+    CONTENT "set(TB_LAYER_TARGETS \"${names}\")\nset(TB_BINARY_DIR \"${CMAKE_BINARY_DIR}\")\n${content}")
 endfunction()
