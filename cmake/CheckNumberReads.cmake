@@ -1,9 +1,15 @@
-# cmake -DSOURCE_DIR=<source tree> [-DTARGETS=<layer_targets.cmake> [-DTARGET=<target>]] [-DSTAMP=<file>]
-#       -P CheckNumberReads.cmake
+# cmake -DSOURCE_DIR=<source tree> [-DTARGETS=<layer_targets.cmake> [-DTARGET=<target> | -DTEXT_ONLY=ON]]
+#       [-DSTAMP=<file>] -P CheckNumberReads.cmake
 # Every number in text is read by the one reader (calc/calcNumberText, and TbxFiniteNumber over
 # it for Qt texts). This check refuses each direct conversion of text to a number in the code of
-# framework/, core/, app/, calc/ and plugins/ (tests, benchmarks, fuzz targets and test kits aside,
-# and the reader's own files).
+# framework/, core/, app/, calc/, plugins/ and links/ (tests, benchmarks, fuzz targets and test kits
+# aside, and the reader's own files).
+#
+# Which code is a test's is decided by its target: a target that links a test framework (GoogleTest,
+# Google Benchmark, QtTest, the test main or kit), whose folder lies in a tests/, bench/, fuzz/ or
+# testkit/ folder, or whose every source does, is a test's; every other target's objects are read
+# whole, whatever folder their sources lie in (a folder named testing/ among them) and generated
+# sources in the build folder (TB_BINARY_DIR of the targets) included.
 #
 # The objects: with TARGETS, the check reads the object files of every target described there
 # (or of TARGET alone), as the compiler made them, so that no spelling hides a call: the symbols
@@ -20,14 +26,16 @@
 # operator>>) counts on the line that calls the wrapper, also when the wrapper is not inlined;
 # one made by any other library code (a Qt accessor of an int role) is that library's own.
 #
-# The text: without TARGET, the sources of every suffix are also read for the conversions that
-# compile inline and leave no symbol of their own: std::from_chars (into integers),
+# The text: without TARGET, the sources of every suffix (and with TARGETS those of every checked
+# target, wherever they lie) are also read for the conversions that compile inline and leave no
+# symbol of their own (TEXT_ONLY: those alone, no objects): std::from_chars (into integers),
 # QVariant::value<number>() and qvariant_cast<number>, std::istream_iterator<number>.
 #
 # Comments and string literals do not count. A line keeps a conversion only with the marker
 #     // own-number: <why the text cannot come from a user>
 # on the line the check names; the markers accepted are listed.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckLayersClosure.cmake)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckNumberReads.cmake needs -DSOURCE_DIR=<source tree>")
@@ -51,7 +59,9 @@ string(ASCII 2 OPEN_BRACKET)
 string(ASCII 3 CLOSE_BRACKET)
 string(ASCII 4 BACKSLASH)
 
-set(skipped_folders "(^|/)(tests|bench|fuzz|testing|testkit)/")
+set(skipped_folders "(^|/)(tests|bench|fuzz|testkit)/")
+set(checked_trees "^(framework|core|app|calc|plugins|links)/")
+set(test_frameworks "^(GTest::.*|GMock::.*|benchmark::.*|Qt5::Test|Qt6::Test|tb_test_main|tb_test_kit)$")
 set(reader_files "^(calc/calcNumberText/|core/util/TbxFiniteNumber\\.|core/util/ConvertUtils\\.)")
 set(marker_pattern "//[ \t]*own-number:(.*)$")
 set(number_types "(const[ \t]+|signed[ \t]+|unsigned[ \t]+)*(char|short|int|long|float|double|qreal|q[a-z]*int[0-9]*|q[a-z]*longlong|uint|ushort|ulong|uchar|size_t|std::size_t|u?int[0-9]+_t|std::u?int[0-9]+_t|qsizetype|ptrdiff_t|std::ptrdiff_t|signed|unsigned)([ \t]+(long|double|int))*")
@@ -180,7 +190,23 @@ function(judge file number line what)
   set(refused "${refused}" PARENT_SCOPE)
 endfunction()
 
-# checked_file(<path> <out>): the path below SOURCE_DIR of a file this check covers, else empty.
+# in_tree(<absolute path> <out>): whether the path lies below SOURCE_DIR or the build folder.
+function(in_tree path out)
+  string(FIND "${path}" "${SOURCE_DIR}/" at)
+  set(inside FALSE)
+  if(at EQUAL 0)
+    set(inside TRUE)
+  elseif(TB_BINARY_DIR)
+    string(FIND "${path}" "${TB_BINARY_DIR}/" at)
+    if(at EQUAL 0)
+      set(inside TRUE)
+    endif()
+  endif()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+
+# checked_file(<path> <out>): a file of a checked target's code that this check covers: its path
+# below SOURCE_DIR in the checked trees, or its absolute path in the build folder; else empty.
 function(checked_file path out)
   set(file "")
   if(NOT path MATCHES "^/")
@@ -189,9 +215,18 @@ function(checked_file path out)
   if(EXISTS "${path}")
     file(REAL_PATH "${path}" path)
     string(FIND "${path}" "${SOURCE_DIR}/" at)
-    if(at EQUAL 0)
+    set(generated FALSE)
+    if(TB_BINARY_DIR)
+      string(FIND "${path}" "${TB_BINARY_DIR}/" in_build)
+      if(in_build EQUAL 0)
+        set(generated TRUE)
+      endif()
+    endif()
+    if(generated)
+      set(file "${path}")
+    elseif(at EQUAL 0)
       file(RELATIVE_PATH file ${SOURCE_DIR} "${path}")
-      if(NOT file MATCHES "^(framework|core|app|calc|plugins)/" OR file MATCHES "${skipped_folders}|${reader_files}")
+      if(NOT file MATCHES "${checked_trees}" OR file MATCHES "${reader_files}")
         set(file "")
       endif()
     endif()
@@ -199,11 +234,21 @@ function(checked_file path out)
   set(${out} "${file}" PARENT_SCOPE)
 endfunction()
 
+# source_text(<file> <out>): the content of a file named below SOURCE_DIR or by its absolute path.
+function(source_text file out)
+  if(IS_ABSOLUTE "${file}")
+    file(READ "${file}" content)
+  else()
+    file(READ ${SOURCE_DIR}/${file} content)
+  endif()
+  set(${out} "${content}" PARENT_SCOPE)
+endfunction()
+
 # ---- The text: the conversions that compile inline.
 
 # check_text(<relative path>): appends to refused and accepted.
 function(check_text file)
-  file(READ ${SOURCE_DIR}/${file} content)
+  source_text(${file} content)
   if(NOT content MATCHES "from_chars|value[ \t]*<|qvariant_cast|istream_iterator")
     return()
   endif()
@@ -240,11 +285,62 @@ function(check_text file)
   set(accepted "${accepted}" PARENT_SCOPE)
 endfunction()
 
+# checked_target(<target> <out>): whether the target's code is checked: not a test's (see above),
+# nor the reader's own library.
+function(checked_target target out)
+  set(checked TRUE)
+  file(RELATIVE_PATH folder ${SOURCE_DIR} ${TB_TARGET_${target}_DIR})
+  if("${folder}/" MATCHES "${skipped_folders}" OR folder MATCHES "^calc/calcNumberText(/|$)")
+    set(checked FALSE)
+  endif()
+  tb_link_closure(TB_TARGET_ linked LINK ${TB_TARGET_${target}_LINKS})
+  foreach(library ${linked})
+    if(library MATCHES "${test_frameworks}")
+      set(checked FALSE)
+    endif()
+  endforeach()
+  set(kit_sources 0)
+  set(sources 0)
+  foreach(source ${TB_TARGET_${target}_SOURCES})
+    math(EXPR sources "${sources} + 1")
+    file(RELATIVE_PATH file ${SOURCE_DIR} ${source})
+    if(file MATCHES "${skipped_folders}")
+      math(EXPR kit_sources "${kit_sources} + 1")
+    endif()
+  endforeach()
+  if(sources GREATER 0 AND kit_sources EQUAL sources)
+    set(checked FALSE)
+  endif()
+  set(${out} ${checked} PARENT_SCOPE)
+endfunction()
+
+if(TARGETS)
+  include(${TARGETS})
+endif()
+
 if(NOT TARGET)
-  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR}
-    ${SOURCE_DIR}/framework/* ${SOURCE_DIR}/core/* ${SOURCE_DIR}/app/* ${SOURCE_DIR}/calc/* ${SOURCE_DIR}/plugins/*)
-  list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|hxx|h\\+\\+|inl|ipp|tpp|tcc|inc|c|cc|cpp|cxx|c\\+\\+|C|ixx)$")
+  set(globs)
+  foreach(tree framework core app calc plugins links)
+    list(APPEND globs ${SOURCE_DIR}/${tree}/*)
+  endforeach()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR} ${globs})
+  set(source_pattern "\\.(h|hh|hpp|hxx|h\\+\\+|inl|ipp|tpp|tcc|inc|c|cc|cpp|cxx|c\\+\\+|C|ixx)$")
+  list(FILTER files INCLUDE REGEX "${source_pattern}")
   list(FILTER files EXCLUDE REGEX "${skipped_folders}")
+  # The sources of the checked targets, wherever they lie.
+  foreach(target ${TB_LAYER_TARGETS})
+    checked_target(${target} checked)
+    if(NOT checked)
+      continue()
+    endif()
+    foreach(source ${TB_TARGET_${target}_SOURCES})
+      checked_file(${source} file)
+      if(file AND file MATCHES "${source_pattern}")
+        list(APPEND files ${file})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
   list(FILTER files EXCLUDE REGEX "${reader_files}")
   list(SORT files)
   foreach(file ${files})
@@ -452,11 +548,11 @@ function(place_sites object pattern depth uses_var unplaced_var)
       if(location MATCHES "^(/.*):([0-9]+)$")
         set(path "${CMAKE_MATCH_1}")
         set(number ${CMAKE_MATCH_2})
-        string(FIND "${path}" "${SOURCE_DIR}/" at)
-        if(at EQUAL 0)
+        in_tree("${path}" inside)
+        if(inside)
           # The first line of the tree: a use when only wrappers lie between it and the symbol.
           if(through_wrappers)
-            file(RELATIVE_PATH file ${SOURCE_DIR} "${path}")
+            set(file "${path}")
             list(APPEND uses "${file}|${number}|${symbol}")
           endif()
           set(placed TRUE)
@@ -502,9 +598,7 @@ endfunction()
 function(check_objects target)
   set(objects)
   foreach(object ${TB_TARGET_${target}_OBJECTS})
-    # An object's path below the target's folder is that of its source: tests compiled into a
-    # target are left out.
-    if(EXISTS ${object} AND NOT object MATCHES "\\.dir/(\\./)?(.*/)?(tests|bench|fuzz|testing|testkit)/")
+    if(EXISTS ${object})
       list(APPEND objects ${object})
     endif()
   endforeach()
@@ -540,7 +634,7 @@ function(check_objects target)
       if(NOT file)
         continue()
       endif()
-      file(READ ${SOURCE_DIR}/${file} content)
+      source_text(${file} content)
       lines_of("${content}" source_lines)
       math(EXPR index "${number} - 1")
       list(LENGTH source_lines count)
@@ -569,19 +663,7 @@ function(check_objects target)
   set(accepted "${accepted}" PARENT_SCOPE)
 endfunction()
 
-# checked_target(<target> <out>): whether the check reads the target's objects: not one of the
-# tests, test kits and benchmarks, nor the reader's own library.
-function(checked_target target out)
-  set(checked TRUE)
-  file(RELATIVE_PATH folder ${SOURCE_DIR} ${TB_TARGET_${target}_DIR})
-  if("${folder}/" MATCHES "${skipped_folders}" OR folder MATCHES "^calc/calcNumberText(/|$)")
-    set(checked FALSE)
-  endif()
-  set(${out} ${checked} PARENT_SCOPE)
-endfunction()
-
-if(TARGETS)
-  include(${TARGETS})
+if(TARGETS AND NOT TEXT_ONLY)
   set(targets ${TARGET})
   if(NOT TARGET)
     set(targets ${TB_LAYER_TARGETS})

@@ -1,7 +1,7 @@
 # tb_add_number_check()
 # The number check (CheckNumberReads.cmake) in the build. The target tb_number_check reads the
-# sources of framework/, core/, app/, calc/ and plugins/ for the conversions that compile inline
-# whenever one of them changes; the layer check depends on it, and with it every area library,
+# sources of framework/, core/, app/, calc/, plugins/ and links/, and those of every checked target
+# wherever they lie, for the conversions that compile inline whenever one of them changes; the layer check depends on it, and with it every area library,
 # calculation library and plug-in target. Once the folders are added, every target below them
 # gets a step that reads its objects as soon as they are compiled (tb_number_objects, part of
 # the full build), so that a direct conversion of text to a number fails the build; the objects
@@ -12,25 +12,28 @@
 function(tb_add_number_check)
   set(check ${PROJECT_SOURCE_DIR}/cmake/CheckNumberReads.cmake)
   set(globs)
-  foreach(tree framework core app calc plugins)
+  foreach(tree framework core app calc plugins links)
     foreach(suffix h hh hpp hxx h++ inl ipp tpp tcc inc c cc cpp cxx c++ C ixx)
       list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/*.${suffix})
     endforeach()
   endforeach()
   file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${globs})
-  list(FILTER checked EXCLUDE REGEX "/(tests|bench|fuzz|testing|testkit)/")
+  list(FILTER checked EXCLUDE REGEX "/(tests|bench|fuzz|testkit)/")
   set(stamp ${CMAKE_BINARY_DIR}/number_check.stamp)
   set(tools -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP} -DADDR2LINE=${CMAKE_ADDR2LINE})
+  set(targets ${CMAKE_BINARY_DIR}/layer_targets.cmake)
+  # With the targets but no objects (none of them built yet): the text of every checked target's
+  # sources as well.
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} ${tools} -P ${check}
-    DEPENDS ${check} ${checked}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets} -DTEXT_ONLY=ON -DSTAMP=${stamp}
+            ${tools} -P ${check}
+    DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/CheckLayersClosure.cmake ${targets} ${checked}
     COMMENT "Checking the number reads of framework/, core/, app/, calc/ and plugins/"
     VERBATIM)
   add_custom_target(tb_number_check DEPENDS ${stamp})
   add_dependencies(tb_layer_check tb_number_check)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tb_add_number_object_checks)")
   if(TUNEBENCH_BUILD_TESTS)
-    set(targets ${CMAKE_BINARY_DIR}/layer_targets.cmake)
     add_test(NAME NumberReads
       COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets} ${tools} -P ${check})
     add_test(NAME NumberReadsRefuses
@@ -40,8 +43,9 @@ function(tb_add_number_check)
   endif()
 endfunction()
 
-# tb_add_number_object_checks(): one step a target of framework/, core/, app/, calc/ and plugins/
-# outside the tests, test kits and benchmarks and the reader, run when its objects change.
+# tb_add_number_object_checks(): one step a target of framework/, core/, app/, calc/, plugins/ and
+# links/ outside the tests, test kits and benchmarks and the reader, run when its objects change
+# (the check itself leaves out the targets that link a test framework).
 function(tb_add_number_object_checks)
   set(flags "${CMAKE_CXX_FLAGS}")
   if(CMAKE_BUILD_TYPE)
@@ -61,14 +65,14 @@ function(tb_add_number_object_checks)
     get_target_property(source_dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH target_folder ${PROJECT_SOURCE_DIR} ${source_dir})
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
-       OR "${target_folder}/" MATCHES "(^|/)(tests|bench|fuzz|testing|testkit)/|^calc/calcNumberText/")
+       OR "${target_folder}/" MATCHES "(^|/)(tests|bench|fuzz|testkit)/|^calc/calcNumberText/")
       continue()
     endif()
     set(stamp ${CMAKE_BINARY_DIR}/number_reads/${target}.stamp)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets_file} -DTARGET=${target}
               -DSTAMP=${stamp} -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP} -DADDR2LINE=${CMAKE_ADDR2LINE} -P ${check}
-      DEPENDS ${check} ${targets_file} $<TARGET_OBJECTS:${target}>
+      DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/CheckLayersClosure.cmake ${targets_file} $<TARGET_OBJECTS:${target}>
       COMMENT "Checking the number reads of ${target}'s objects"
       VERBATIM)
     list(APPEND stamps ${stamp})

@@ -145,7 +145,12 @@ compile(TbxCore_model core/model core/model/Reader.cpp)
 compile(TbxCore_util core/util core/util/TbxFiniteNumber.cpp)
 compile(calcNumberText calc/calcNumberText calc/calcNumberText/number_text.cpp)
 compile(ReaderTest core/model/tests core/model/tests/ReaderTest.cpp)
-compile(TbxGrabber plugins/grabber plugins/grabber/testkit/Kit.cpp)
+compile(TbxGrabberKit plugins/grabber plugins/grabber/testkit/Kit.cpp)
+# A test defined beside its library's code, whatever its folder: it links the test framework.
+file(WRITE ${tree}/calc/calcNoise/NoiseCheck.cpp
+  "#include <QString>\nint CheckRead(const QString &t) { return t.toInt(); }\n")
+compile(calcNoiseTest calc/calcNoise calc/calcNoise/NoiseCheck.cpp)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcNoiseTest_LINKS \"calcNoise;GTest::gtest\")\n")
 run_check(${tree} TRUE OBJECTS)
 
 # Every form, at its line, whatever spelling, macro, alias, pointer or line break hides it; also
@@ -248,3 +253,25 @@ endforeach()
 make_tree(text_only)
 file(WRITE ${tree}/framework/Reader.h "#include <QVariant>\ninline int Read(const QVariant &v)\n{\n    return v.value<quint32>();\n}\n")
 run_check(${tree} FALSE "framework/Reader\\.h:4: value<quint32>")
+
+# The target decides, not the folder: a program's code under a folder named testing/, a generated
+# source in the build folder and the connection back-ends of links/ are all checked.
+make_tree(by_target)
+file(APPEND ${tree}/targets.cmake "set(TB_BINARY_DIR ${tree}/build)\n")
+file(WRITE ${tree}/plugins/tool/Main.cpp "int Main() { return 0; }\n")
+file(WRITE ${tree}/plugins/tool/testing/Parse.cpp
+  "#include <QString>\nint Parse(const QString &t) { return t.toInt(); } // expect: QString::toInt\n")
+file(WRITE ${tree}/build/generated/Generated.cpp
+  "#include <QVariant>\ndouble Generated(const QVariant &v) { return v.toDouble() + v.value<int>(); }\n")
+file(WRITE ${tree}/links/serial/LinkSerial.cpp
+  "#include <QByteArray>\nint Baud(const QByteArray &t) { return t.toInt(); } // expect: QByteArray::toInt\n")
+file(WRITE ${tree}/links/network/LinkNetwork.h
+  "#include <QVariant>\ninline int Port(const QVariant &v) { return v.value<int>(); } // expect: value<int>\n")
+compile(TbxTool plugins/tool plugins/tool/Main.cpp plugins/tool/testing/Parse.cpp build/generated/Generated.cpp)
+compile(TbxLinkSerial links/serial links/serial/LinkSerial.cpp)
+set(expected "${tree}/build/generated/Generated\\.cpp:2: QVariant::toDouble" "${tree}/build/generated/Generated\\.cpp:2: value<int>")
+foreach(file plugins/tool/testing/Parse.cpp links/serial/LinkSerial.cpp links/network/LinkNetwork.h)
+  expectations(${file} found)
+  list(APPEND expected ${found})
+endforeach()
+run_check(${tree} FALSE OBJECTS ${expected})
