@@ -125,51 +125,6 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
            "leak:libcrypto.so.3\n";
 }
 
-// Qt's own code is built with the sanitizer too; TBB and GDAL are not. Each rule names the
-// function that makes the access itself (the top frame), or a Qt atomic operation that calls
-// nothing, so that no race in code of ours below or above Qt's frames is left out; the tests
-// TsanReportsRace.* check that races of ours beside them are still reported.
-extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
-{
-    // TBB's own calls into the C library (its allocations, its memcmp), which it orders through
-    // atomics of its own. Only calls made by TBB's code are left out: the stripes of our loops
-    // that it runs, and their calls into the C library, stay checked
-    // (TsanReportsRace.ParallelStripes, ParallelStripesCopy).
-    return "called_from_lib:libtbb.so.12\n"
-           // Qt links a new connection into the sender's lists with relaxed stores, which an
-           // emission on another thread reads with relaxed loads. Left out: the connect's own
-           // writes of the connection, its lists and its signal vector...
-           "race_top:QObjectPrivate::connectImpl\n"
-           "race_top:QMetaObjectPrivate::connect\n"
-           "race_top:QObjectPrivate::addConnection\n"
-           "race_top:QObjectPrivate::ConnectionData::resizeSignalVector\n"
-           // ... and the emission's own reads of them, also when the connecting thread's stack is
-           // no longer in the history: its reads of the connection's fields and of the signal
-           // vector, and Qt's relaxed loads of a connection's receiver and thread data. Our code
-           // holds no QAtomicPointer of either type; a std::atomic of ours stays checked
-           // (TsanReportsRace.AtomicObjectPointer, AtomicThreadDataPointer), and so do a
-           // connectNotify override (ConnectNotifyOnFunctorConnection, ConnectNotifyOnNamedConnection)
-           // and a slot's reads and writes (ConnectionDuringEmission).
-           "race_top:doActivate<\n"
-           "race_top:QObjectPrivate::SignalVector::count\n"
-           "race_top:std::__atomic_base<QObjectPrivate::SignalVector*>::load\n"
-           // The top frame of Qt's relaxed load through QAtomicPointer<QObject> or
-           // QAtomicPointer<QThreadData> is the C++ library's std::__atomic_base<T*>::load, which a
-           // std::atomic of ours shares: these two rules name the Qt function three frames below
-           // it (through QAtomicOps and std::atomic). It calls nothing but that load, so that it
-           // stands in no other stack: a report is hidden only where one of its accesses is such a
-           // load.
-           "race:QBasicAtomicPointer<QObject>::loadRelaxed\n"
-           "race:QBasicAtomicPointer<QThreadData>::loadRelaxed\n"
-           // GDAL's own lock order, when OpenCV's image codecs first register its drivers
-           // (GDALAllRegister): two of its mutexes in both orders, one of them taken inside
-           // CPLCreateOrAcquireMutexEx (which makes or takes GDAL's lazily made mutexes). A
-           // deadlock rule matches a frame of any stack of the report: this one hides a cycle in
-           // which a mutex is taken inside that function, not one through a mutex of ours and one
-           // GDAL takes with CPLAcquireMutex (TsanReportsRace.LockCycleThroughGdal).
-           "deadlock:CPLCreateOrAcquireMutexEx\n";
-}
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -8,6 +8,7 @@
 #include "TestWait.h"
 #include "TsanProbeObjects.h"
 
+#include <QAtomicPointer>
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QImage>
@@ -416,6 +417,43 @@ TEST(TsanRaceProbe, AtomicObjectPointer)
 TEST(TsanRaceProbe, AtomicThreadDataPointer)
 {
     LoadAtomicPointerOfUnorderedHolder<QThreadData>();
+}
+
+// The same hand-over through Qt's atomic pointer to a QObject, the type of a connection's receiver.
+TEST(TsanRaceProbe, QAtomicObjectPointer)
+{
+    struct Holder {
+        QAtomicPointer<QObject> pointer{nullptr};
+    };
+    std::atomic<Holder *> handed{nullptr};
+    std::thread worker([&] { handed.store(new Holder, std::memory_order_relaxed); });
+    Holder *holder = nullptr;
+    while ((holder = handed.load(std::memory_order_relaxed)) == nullptr)
+        std::this_thread::yield();
+    EXPECT_EQ(holder->pointer.loadRelaxed(), nullptr);
+    worker.join();
+    delete holder;
+}
+
+// A sender's signals blocked on one thread while another thread emits them: the emission reads the
+// flag that blockSignals writes, with nothing between them.
+TEST(TsanRaceProbe, BlockSignalsDuringEmission)
+{
+    ProbeSender sender;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> emitting{false};
+    std::thread worker([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            emit sender.Ready();
+            emitting.store(true, std::memory_order_relaxed);
+        }
+    });
+    AwaitRelaxed(emitting);
+    sender.blockSignals(true);
+    sender.blockSignals(false);
+    stop.store(true, std::memory_order_relaxed);
+    worker.join();
+    EXPECT_FALSE(sender.signalsBlocked());
 }
 
 // Two locks of ours taken in both orders, one after the other: a potential deadlock, reported

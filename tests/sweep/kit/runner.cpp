@@ -74,13 +74,10 @@ int ThreadCount()
     return count;
 }
 
+// The build's factor for a sanitizer's slower calls (tests/sweep/CMakeLists.txt).
 double DeadlineScale()
 {
-    double scale = 1;
-#if defined(__SANITIZE_ADDRESS__)
-    scale = 4;
-#endif
-    return scale;
+    return SWEEP_DEADLINE_SCALE;
 }
 
 // Puts at path what a file's form asks for: its content, a pipe without a writer, a device, a
