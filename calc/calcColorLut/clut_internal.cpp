@@ -4,6 +4,7 @@
 #include "clut_lab.h"
 #include "clut_status.h"
 #include "file_paths.h"
+#include "image_file.h"
 #include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -162,8 +163,7 @@ bool RectInside(const std::vector<int> &rect, int width, int height)
 
 bool ReadColourImage(const char *path, size_t pathSize, cv::Mat &image)
 {
-    if (!FieldTerminated(path, pathSize) ||
-        calcfiles::check_regular_file(path, calcfiles::kImageFileBound) != calcfiles::FileCheck::Ok)
+    if (!FieldTerminated(path, pathSize) || calcfiles::check_image_file(path) != calcfiles::FileCheck::Ok)
         return false;
     try {
         image = cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);

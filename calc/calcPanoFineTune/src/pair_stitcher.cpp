@@ -4,6 +4,7 @@
 #include "model_files.h"
 #include "model_run.h"
 #include "projection_setup.h"
+#include "image_file.h"
 #include "regular_file.h"
 #include "warp_driver.h"
 
@@ -111,15 +112,19 @@ int read_camera_image(const std::string &name, std::uint32_t camera, stitch_fram
     cv::VideoCapture capture;
     cv::Mat bgr;
     bool opened = false;
+    std::string reason;
+    // A file cut short would decode with grey rows, a view of no scene.
+    const calcfiles::FileCheck check = calcfiles::check_image_file(name, &reason);
     try {
-        opened = calcfiles::check_regular_file(name, calcfiles::kImageFileBound) == calcfiles::FileCheck::Ok &&
-                 capture.open(name, cv::CAP_IMAGES) && capture.isOpened();
+        opened = check == calcfiles::FileCheck::Ok && capture.open(name, cv::CAP_IMAGES) && capture.isOpened();
         if (opened && !capture.read(bgr))
             bgr.release();
     } catch (const cv::Exception &) {
         bgr.release();
     }
     if (!opened) {
+        if (check == calcfiles::FileCheck::ReadFailed)
+            std::printf("%s\n", reason.c_str());
         std::printf("Error opening input image %u, exit: %s\n", camera, name.c_str());
         return kPairInputError;
     }

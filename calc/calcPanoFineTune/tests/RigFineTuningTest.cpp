@@ -115,3 +115,38 @@ TEST(RigFineTuning, RecoversTheTurnOfCameraOne)
         EXPECT_LE(tuned, (k == 0 ? 0.5 : 0.6) * first) << "overlap " << k << ": " << first << " -> " << tuned;
     }
 }
+
+// A camera image cut short (a copy stopped at two thirds) would decode with grey rows, a view
+// that matches no neighbour: the run is refused naming the file instead of keeping the angles.
+TEST(RigFineTuning, ACameraImageCutShortIsRefused)
+{
+    modeltest::TempFolder folder;
+    modeltest::CurrentFolder current(folder.path());
+    std::filesystem::create_directory(folder.file("tmp"));
+    const rigrender::Rig rendered =
+        rigrender::Rig::fisheye3().withCameraError(1, rigrender::radians(kYawError), rigrender::radians(kPitchError));
+    const std::string prefix = folder.file("camera");
+    finetunetest::render_rig(rendered, prefix, ".jpg");
+    const std::string cut = prefix + "1.jpg";
+    std::string bytes;
+    {
+        std::ifstream whole(cut, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(whole), std::istreambuf_iterator<char>());
+    }
+    std::ofstream(cut, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() * 2 / 3);
+
+    finetunetest::FineTuningSetup setup(rendered, prefix, 2000, 1000);
+    setup.set_calibration(rigrender::calibrationFileText(rendered, rigrender::ModelChoice::Nominal));
+    setup.config.dScaleRatio = 0.5;
+    setup.config.u32MaxOffset = 20;
+    for (avs_rotation &r : setup.output.stAdjust)
+        r = {-7, -7, -7};
+    int result = 0;
+    const std::string console =
+        modeltest::console_of([&] { result = rad_uvu_auto_fine_tuning(&setup.config, &setup.output); });
+    EXPECT_NE(result, 0) << console;
+    EXPECT_NE(console.find(cut + " is cut short"), std::string::npos) << console;
+    EXPECT_NE(console.find("Error opening input image 1"), std::string::npos) << console;
+    for (const avs_rotation &r : setup.output.stAdjust)
+        EXPECT_TRUE(r.s32Yaw == -7 && r.s32Pitch == -7 && r.s32Roll == -7);
+}

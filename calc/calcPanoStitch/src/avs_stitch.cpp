@@ -7,6 +7,7 @@
 #include "model_files.h"
 #include "projection_setup.h"
 #include "atomic_image.h"
+#include "image_file.h"
 #include "regular_file.h"
 
 #include "boundscheck.h"
@@ -226,8 +227,7 @@ private:
                 std::FILE *raw = nullptr;
                 calcfiles::open_regular_file(path, calcfiles::kAnySize, raw, &reason);
                 input.raw.reset(raw);
-            } else if (calcfiles::check_regular_file(path, calcfiles::kImageFileBound,
-                                                     &reason) == calcfiles::FileCheck::Ok) {
+            } else if (calcfiles::check_image_file(path, &reason) == calcfiles::FileCheck::Ok) {
                 input.image = cv::imread(path, cv::IMREAD_COLOR);
             }
             if (io_.enImageType == AVS_IMAGE_TYPE_YUV420 ? !input.raw : input.image.empty()) {

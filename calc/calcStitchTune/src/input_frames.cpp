@@ -3,6 +3,7 @@
 #include "atomic_image.h"
 #include "file_paths.h"
 #include "last_error.h"
+#include "image_file.h"
 #include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -50,8 +51,9 @@ bool open_input(const std::string &name, int input_type, input_source &source, s
         source.raw.reset(file);
         return source.raw != nullptr;
     }
-    const std::uint64_t bound = input_type == 4 ? calcfiles::kAnySize : calcfiles::kImageFileBound;
-    if (calcfiles::check_regular_file(name, bound, &reason) != calcfiles::FileCheck::Ok)
+    // An image cut short would decode with grey rows; a video is its decoder's to judge.
+    if ((input_type == 4 ? calcfiles::check_regular_file(name, calcfiles::kAnySize, &reason)
+                         : calcfiles::check_image_file(name, &reason)) != calcfiles::FileCheck::Ok)
         return false;
     reason = "cannot decode " + name;
     const int api = input_type == 4 ? cv::CAP_ANY : cv::CAP_IMAGES;

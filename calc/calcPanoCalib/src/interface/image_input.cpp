@@ -1,6 +1,7 @@
 #include "interface/image_input.h"
 
 #include "file_paths.h"
+#include "image_file.h"
 #include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -268,8 +269,13 @@ int read_image_grey(cv::Mat &out, const char *path, std::uint32_t image_format, 
 
 cv::Mat read_colour_file(const std::string &path)
 {
-    if (calcfiles::check_regular_file(path, calcfiles::kImageFileBound) != calcfiles::FileCheck::Ok)
+    std::string reason;
+    const calcfiles::FileCheck check = calcfiles::check_image_file(path, &reason);
+    if (check != calcfiles::FileCheck::Ok) {
+        if (check == calcfiles::FileCheck::ReadFailed) // cut short, or an error while reading
+            std::cout << reason << "\n";
         return cv::Mat();
+    }
     try {
         return cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
     } catch (const cv::Exception &) {

@@ -9,6 +9,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 using namespace panocalib;
 using panotest::console_of;
@@ -250,6 +251,16 @@ TEST(ImageInput, ImageFiles)
     for (const Read &read : {colour(folder.file("text.png"), 0, 640, 480), grey(folder.file("missing.png"), 0, 640, 480)}) {
         EXPECT_EQ(read.result, 5);
         EXPECT_EQ(read.console.rfind("Error opening image file ", 0), 0u) << read.console;
+    }
+
+    // A frame cut short would decode with its lost rows filled in: refused, named.
+    std::vector<uchar> jpeg;
+    ASSERT_TRUE(cv::imencode(".jpg", bgr, jpeg));
+    write_bytes(folder.file("cut.jpg"), std::string(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() * 2 / 3)));
+    for (const Read &read : {colour(folder.file("cut.jpg"), 0, 640, 480), grey(folder.file("cut.jpg"), 0, 640, 480)}) {
+        EXPECT_EQ(read.result, 5);
+        EXPECT_EQ(read.console, folder.file("cut.jpg") + " is cut short: the image's data end before the image does\n"
+                                "Error opening image file " + folder.file("cut.jpg") + "\n");
     }
 }
 
