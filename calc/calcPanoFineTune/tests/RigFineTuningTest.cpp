@@ -56,17 +56,29 @@ double overlap_difference(const avs_auto_fine_tuning_cfg &pair, const std::strin
     return count > 1000 ? sum / double(count) : -1;
 }
 
+// The rig with camera 1 turned, its views rendered into a fresh current folder (with "tmp").
+struct TurnedRig {
+    modeltest::TempFolder folder;
+    modeltest::CurrentFolder current{folder.path()};
+    const rigrender::Rig rendered =
+        rigrender::Rig::fisheye3().withCameraError(1, rigrender::radians(kYawError), rigrender::radians(kPitchError));
+    const std::string prefix = folder.file("camera");
+
+    TurnedRig()
+    {
+        std::filesystem::create_directory(folder.file("tmp"));
+        finetunetest::render_rig(rendered, prefix, ".jpg");
+    }
+};
+
 } // namespace
 
 TEST(RigFineTuning, RecoversTheTurnOfCameraOne)
 {
-    modeltest::TempFolder folder;
-    modeltest::CurrentFolder current(folder.path());
-    std::filesystem::create_directory(folder.file("tmp"));
-    const rigrender::Rig rendered =
-        rigrender::Rig::fisheye3().withCameraError(1, rigrender::radians(kYawError), rigrender::radians(kPitchError));
-    const std::string prefix = folder.file("camera");
-    finetunetest::render_rig(rendered, prefix, ".jpg");
+    TurnedRig rig;
+    const rigrender::Rig &rendered = rig.rendered;
+    const std::string &prefix = rig.prefix;
+    modeltest::TempFolder &folder = rig.folder;
 
     finetunetest::FineTuningSetup setup(rendered, prefix, 2000, 1000);
     setup.set_calibration(rigrender::calibrationFileText(rendered, rigrender::ModelChoice::Nominal));
@@ -120,13 +132,9 @@ TEST(RigFineTuning, RecoversTheTurnOfCameraOne)
 // that matches no neighbour: the run is refused naming the file instead of keeping the angles.
 TEST(RigFineTuning, ACameraImageCutShortIsRefused)
 {
-    modeltest::TempFolder folder;
-    modeltest::CurrentFolder current(folder.path());
-    std::filesystem::create_directory(folder.file("tmp"));
-    const rigrender::Rig rendered =
-        rigrender::Rig::fisheye3().withCameraError(1, rigrender::radians(kYawError), rigrender::radians(kPitchError));
-    const std::string prefix = folder.file("camera");
-    finetunetest::render_rig(rendered, prefix, ".jpg");
+    TurnedRig rig;
+    const rigrender::Rig &rendered = rig.rendered;
+    const std::string &prefix = rig.prefix;
     const std::string cut = prefix + "1.jpg";
     std::string bytes;
     {
