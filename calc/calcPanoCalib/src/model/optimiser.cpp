@@ -142,6 +142,15 @@ void optimise_parameters(QaMeasures &qa, RigParameters &optimised_parameters,
     if (!optimiser.input_usable(std::cout))
         return;
     optimiser.run(std::cout);
+    // A fit whose reprojection error is no number (no corner left to measure it) is no result.
+    QaMeasures measured;
+    optimiser.write_statistics(measured);
+    if (!std::isfinite(measured.mean_reprojection_error) || !std::isfinite(measured.max_reprojection_error)) {
+        std::cout << "ERROR: the optimisation leaves a mean reprojection error of " << measured.mean_reprojection_error
+                  << " and a largest of " << measured.max_reprojection_error << " (" << measured.matched_points
+                  << " matched points): no fit" << std::endl;
+        return;
+    }
     optimised_parameters = optimiser.parameters();
     optimised_sets = sets;
     optimiser.write_statistics(qa);

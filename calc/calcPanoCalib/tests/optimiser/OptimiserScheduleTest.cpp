@@ -256,6 +256,36 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
+// Without a corner left to measure it the fit's reprojection error is no number: no fit, every
+// output as it was; with the two boards the same call fits.
+TEST(OptimiserRefusal, AFitWithoutAFiniteErrorTouchesNoOutput)
+{
+    const RigParameters seed = {small_camera()};
+    QaMeasures qa;
+    qa.accepted_boards = 77;
+    RigParameters optimised = {{{C_0, 5.0}}};
+    std::vector<CalibrationSet> optimised_sets(3);
+    std::vector<CalibrationSet> none;
+    const std::string out = standard_output_of([&] {
+        optimise_parameters(qa, optimised, optimised_sets, seed, none, {{H_0}}, all_pose, {}, 24.0, no_pose_constraints,
+                            false, false, 1e-5, 1e-7, 50, true);
+    });
+    EXPECT_EQ(out.rfind("ERROR: the optimisation leaves a mean reprojection error of ", 0), 0u) << out;
+    EXPECT_NE(out.find("nan and a largest of 0 (0 matched points): no fit\n"), std::string::npos) << out;
+    EXPECT_EQ(qa.accepted_boards, 77);
+    EXPECT_EQ(optimised, (RigParameters{{{C_0, 5.0}}}));
+    EXPECT_EQ(optimised_sets.size(), 3u);
+
+    std::vector<CalibrationSet> sets = two_pose_set();
+    standard_output_of([&] {
+        optimise_parameters(qa, optimised, optimised_sets, seed, sets, {{H_0}}, all_pose, {}, 24.0, no_pose_constraints,
+                            false, false, 1e-5, 1e-7, 50, true);
+    });
+    EXPECT_EQ(optimised.size(), 1u);
+    EXPECT_TRUE(std::isfinite(qa.mean_reprojection_error));
+    EXPECT_LT(qa.mean_reprojection_error, 1.0);
+}
+
 TEST(OptimiserRefusal, TheSizeLineIsEightyCharacters)
 {
     EXPECT_EQ(std::string(size_message).size(), 81u);
