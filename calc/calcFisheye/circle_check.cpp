@@ -62,47 +62,57 @@ Shares CountBright(const LumaPlane &luma, const CircleRecord &circle, uint8_t th
     return shares;
 }
 
-// The rim test: rays from the centre, each read from half a radius to one and a half. A ray whose
-// bright samples end within this share of the radius (plus the edge's pixels) of the circle meets
-// the disc's rim there; a disc's rim is met by nearly every ray, a square's, a rectangle's or a
-// diamond's by the few near its sides' circle only.
+// The rim test: rays from the centre, each read from half a radius out to just beyond the circle
+// (this share of the radius plus the edge's pixels out). No disc crosses its circle, and on most
+// rays the disc's content reaches its rim, however dark some of the scene is; a square's, a
+// rectangle's or a diamond's corners cross the circle, or their sides end well inside it.
 constexpr int kRays = 360;
 constexpr double kRimShare = 0.08;
-constexpr double kRaysOnRim = 0.9;
+constexpr double kRaysBeyond = 0.02;
+constexpr double kRaysReaching = 0.5;
 
-/* Whether the bright region's edge follows the circle: of the rays whose edge lies in the frame,
- * at least kRaysOnRim meet it near the radius (the bright samples of a ray counted, so that noise
- * on either side of the edge moves it little). Rays that leave the frame while still bright are
- * not judged: a disc may be cut by the frame. */
-bool EdgeFollowsCircle(const LumaPlane &luma, const CircleRecord &circle, uint8_t threshold)
+/* Whether the bright region ends at the circle: of the rays whose point just beyond it lies in
+ * the frame, at most kRaysBeyond are bright from the circle to there; of those whose point just inside it
+ * lies in the frame, at least kRaysReaching have their last bright sample within the rim's
+ * tolerance of the circle. Rays whose points lie outside the frame are not judged: a disc may be
+ * cut by the frame. */
+bool BrightEndsAtTheCircle(const LumaPlane &luma, const CircleRecord &circle, uint8_t threshold)
 {
     const double r = circle.radius;
     const double tolerance = kRimShare * r + kEdgePixels;
     const int first = static_cast<int>(std::ceil(0.5 * r));
-    const int last = static_cast<int>(std::floor(1.5 * r));
-    int judged = 0;
-    int onRim = 0;
+    const int beyond = static_cast<int>(std::lround(r + tolerance));
+    int judged = 0, judgedBeyond = 0, outside = 0, reaching = 0;
     for (int k = 0; k < kRays; ++k) {
         const double angle = 2.0 * M_PI * k / kRays;
         const double ux = std::cos(angle), uy = std::sin(angle);
-        int bright = 0;
-        bool lastBright = false;
-        bool inFrame = true;
-        for (int d = first; d <= last; ++d) {
+        const auto brightAt = [&](int d, bool &inFrame) {
             const long x = std::lround(circle.centreX + ux * d), y = std::lround(circle.centreY + uy * d);
-            if (x < 0 || y < 0 || x >= luma.width || y >= luma.height) {
-                inFrame = false;
-                break;
-            }
-            lastBright = luma.data[static_cast<size_t>(y) * luma.stride + static_cast<size_t>(x)] > threshold;
-            bright += lastBright;
+            inFrame = x >= 0 && y >= 0 && x < luma.width && y < luma.height;
+            return inFrame && luma.data[static_cast<size_t>(y) * luma.stride + static_cast<size_t>(x)] > threshold;
+        };
+        bool inFrame = false;
+        brightAt(beyond, inFrame);
+        if (inFrame) {
+            // The bright region crosses the circle: bright all the way from it to the point beyond.
+            // Something bright apart from the disc (a caption, a test card) leaves a dark gap.
+            bool crossing = true;
+            for (int d = static_cast<int>(std::lround(r)); d <= beyond && crossing; ++d)
+                crossing = brightAt(d, inFrame);
+            ++judgedBeyond;
+            outside += crossing;
         }
-        if (!inFrame && lastBright)
+        brightAt(static_cast<int>(r - tolerance), inFrame);
+        if (!inFrame)
             continue;
         ++judged;
-        onRim += std::fabs(first + bright - r) <= tolerance;
+        int lastBright = 0;
+        for (int d = first; d < beyond; ++d)
+            if (brightAt(d, inFrame))
+                lastBright = d;
+        reaching += lastBright >= r - tolerance;
     }
-    return judged == 0 || onRim >= kRaysOnRim * judged;
+    return outside <= kRaysBeyond * judgedBeyond && reaching >= kRaysReaching * judged;
 }
 
 /* The distance from the centre to the farthest corner of the frame. */
@@ -138,8 +148,8 @@ const char *CircleFault(const LumaPlane &luma, const CircleRecord &circle, uint8
         return "the frame shows no bright disc inside it";
     if (shares.outside == 0 || 2 * shares.outsideBright >= shares.outside)
         return "the frame shows no dark surround outside it";
-    if (!EdgeFollowsCircle(luma, circle, threshold))
-        return "the frame's bright region is no disc: its edge does not follow the circle";
+    if (!BrightEndsAtTheCircle(luma, circle, threshold))
+        return "the frame's bright region is no disc: it does not end at the circle";
     return nullptr;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Whether a found image circle can serve: a centre inside the frame, a radius that fits it, and a
-// disc actually there (bright inside, dark around it, its edge on the circle all round, by the
-// search's own threshold).
+// disc actually there (bright inside, dark around it, its bright content ending at the circle,
+// by the search's own threshold).
 
 #include "circle_search.h"
 

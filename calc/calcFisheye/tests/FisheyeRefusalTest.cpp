@@ -192,11 +192,11 @@ TEST(FisheyeRefusals, AShapeThatIsNoDiscGivesNoCircle)
         EXPECT_NE(std::string::npos, console.find("Error: no image circle")) << console;
         EXPECT_EQ(std::string::npos, console.find("The Result")) << console;
     }
-    // The square's circle is named for the edge that does not follow it.
+    // The square's circle is named for the bright region that does not end at it.
     const std::vector<uint8_t> square = ShapeFrame(f, shapes[0].inside);
     const fisheye::LumaPlane squareLuma{square.data(), f.width, f.height, f.width};
     const fisheye::CircleRecord around{0, 0, int(f.cx), int(f.cy), int(1.15 * r)};
-    EXPECT_STREQ("the frame's bright region is no disc: its edge does not follow the circle",
+    EXPECT_STREQ("the frame's bright region is no disc: it does not end at the circle",
                  fisheye::CircleFault(squareLuma, around, 85));
 
     DiscFrame cut;
