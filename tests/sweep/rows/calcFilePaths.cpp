@@ -3,6 +3,7 @@
 
 #include "atomic_file.h"
 #include "file_paths.h"
+#include "image_file.h"
 #include "regular_file.h"
 
 #include <cstdio>
@@ -29,6 +30,16 @@ constexpr const char *kReplaced = "the writer replaces the file whatever its siz
 const std::vector<std::string> kMovedWhatever = {"beyond the read bound", "device /dev/zero", "device /dev/urandom"};
 constexpr const char *kNoReadOfALink =
     "the call reads no byte of the file, and a device reaches it as a link, which it may remove or rename";
+
+// The smallest whole PNG structure: the signature, one header chunk and the end chunk (the
+// completeness check walks chunks; it decodes nothing).
+std::string WholePng()
+{
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    const std::string header = std::string("\0\0\0\x0d" "IHDR", 8) + std::string(13, '\1') + std::string(4, '\0');
+    const std::string end = std::string("\0\0\0\0" "IEND", 8) + std::string(4, '\0');
+    return signature + header + end;
+}
 
 } // namespace
 
@@ -178,6 +189,40 @@ SWEEP_ROW(calcFilePaths, "calcfiles::check_regular_file")
         if (calcfiles::check_regular_file(a.text("path"), 64, &reason) != calcfiles::FileCheck::Ok)
             return c.refused("path: " + reason);
         c.expect(true, "a regular file");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::check_image_file")
+{
+    row.text("path", sweep::Kind::FilePath, "input.png").field({"path", "input.png", "cut short"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("input.png", std::ios::binary) << WholePng();
+        std::string reason;
+        if (calcfiles::check_image_file(a.text("path"), &reason) != calcfiles::FileCheck::Ok)
+            return c.refused("path: " + reason);
+        c.expect(Content(a.text("path")) == WholePng(), "a whole image file");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::image_bytes_complete")
+{
+    // The bytes of the image kept, from none to all of them.
+    row.whole("kept", sweep::Kind::Count, 45).field({"kept", "cut short"}).domain(0, 45);
+    row.text("name", sweep::Kind::Text, "camera0.png").field({"name", "cut short"})
+        .anyValue("the name only goes into the reason");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::string whole = WholePng();
+        const long long kept = a.whole("kept");
+        if (kept < 0 || kept > static_cast<long long>(whole.size()))
+            return c.refused("kept: the row keeps 0 to 45 bytes of the image");
+        std::string reason;
+        const bool complete = calcfiles::image_bytes_complete(whole.substr(0, std::size_t(kept)), a.text("name"), &reason);
+        if (!complete)
+            return c.refused("kept: " + reason);
+        // Fewer bytes than the signature are no PNG: another format, which the decoder judges.
+        c.expect(kept == static_cast<long long>(whole.size()) || kept < 8, "only the whole image is complete");
         return c.accepted();
     };
 }
