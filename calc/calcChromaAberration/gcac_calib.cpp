@@ -278,9 +278,13 @@ bool StoreResult(const char *colour, const double best[3], double scale, int16_t
 
 /* G's mean deviation below this (in 12-bit samples) is a frame without edges. */
 constexpr double kLeastContrast = 1.0;
-/* A fit whose residual exceeds this share of G's deviation found no colour edges that follow
- * G's: a chart leaves its noise, a frame of noise leaves about its whole deviation. */
-constexpr double kMostResidualShare = 0.5;
+/* A fit whose residual (the mean distance of the fitted colour plane from G) exceeds this share
+ * of G's deviation (the distance of a plane without edges from G) found no colour edges that
+ * follow G's: the plane is no closer to G than a flat one. A chart leaves its two planes' noise,
+ * below the deviation down to a signal-to-noise ratio of about 2 on its white squares (a dim
+ * chart at ISO 6400 leaves 0.6); a frame of noise leaves 1.3 to 1.4 of it (the noise of both
+ * planes against that of one). */
+constexpr double kMostResidualShare = 1.0;
 /* The parameters that leave the colour plane where it is. */
 constexpr double kUnshifted[3] = {0.0, 0.0, 0.0};
 

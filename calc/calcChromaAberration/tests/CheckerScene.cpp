@@ -15,6 +15,11 @@ synthcap::SceneSpec CheckerScene::Spec() const
     scene.checker.blurSigma = blurSigma;
     scene.checker.originX = width / 2.0 + phaseX;
     scene.noise.enabled = noise;
+    if (physical) {
+        scene.noise = synthcap::PhotonSensor::WithReadSigma(12, 6400, black / 2.0).Noise();
+        scene.iso = iso;
+        scene.exposure = exposure;
+    }
     scene.black.bowl = 0.0;
     scene.black.obRows = 0;
     for (int c = 0; c < 4; ++c)

@@ -23,6 +23,11 @@ struct CheckerScene {
     double blueShift = 1.5;
     int black = 64;
     bool noise = true;
+    // A physical sensor instead of the default noise: read noise of half the black level at
+    // ISO 6400, the white squares' G at `exposure` of the range.
+    bool physical = false;
+    int iso = 100;
+    double exposure = 0.8;
 
     double CentreX() const { return width / 2.0; }
     synthcap::SceneSpec Spec() const;

@@ -42,7 +42,8 @@ double ModelDisplacement(const gcac_buffer &b, int width, int height, int k, con
     return -b.hor_coord[k] * d / 4096.0;
 }
 
-void ExpectDisplacementsRecovered(const CheckerScene &scene, gcac_calib_cfg cfg, const char *what)
+void ExpectDisplacementsRecovered(const CheckerScene &scene, gcac_calib_cfg cfg, const char *what,
+                                  double tolerance = 0.25)
 {
     // The model's coordinates and radii of this frame.
     gcac_buffer b = {};
@@ -59,8 +60,8 @@ void ExpectDisplacementsRecovered(const CheckerScene &scene, gcac_calib_cfg cfg,
             const double trueBlue = gcactest::TrueDisplacementX(capture.truth, 2, k);
             EXPECT_GT(red * trueRed, 0.0) << what << " red sign at " << fraction * side;
             EXPECT_GT(blue * trueBlue, 0.0) << what << " blue sign at " << fraction * side;
-            EXPECT_NEAR(red, trueRed, 0.25) << what << " red at " << fraction * side;
-            EXPECT_NEAR(blue, trueBlue, 0.25) << what << " blue at " << fraction * side;
+            EXPECT_NEAR(red, trueRed, tolerance) << what << " red at " << fraction * side;
+            EXPECT_NEAR(blue, trueBlue, tolerance) << what << " blue at " << fraction * side;
         }
     }
     clear_buffer(&b);
@@ -79,6 +80,75 @@ TEST(GcacCalibration, EdgeStartValuesRecoverTheMagnification)
     EXPECT_EQ(cfg.result.hor_coordinate, scene.width / 2 - 1);
     EXPECT_EQ(cfg.result.ver_coordinate, scene.height / 2 - 1);
     ExpectDisplacementsRecovered(scene, cfg, "mode 0");
+}
+
+struct SensorCase {
+    const char *name;
+    int iso;
+    double exposure;
+    double blur;
+    double redShift;
+    double blueShift;
+};
+
+class GcacPhysics : public ::testing::TestWithParam<SensorCase>
+{
+};
+
+// Checkers of a physical sensor at its extremes (ISO 100 to 6400 with read noise of half the
+// black level, dim and bright, a soft lens, aberrations from half a pixel to four): the edge and
+// fit rules take each, and the displacements come back within 0.25 pixels, 0.4 at ISO 6400 (the
+// fit sums the edges of one frame, whose photon noise moves them).
+TEST_P(GcacPhysics, TakesTheChartAndRecoversItsDisplacements)
+{
+    const SensorCase &c = GetParam();
+    CheckerScene scene;
+    scene.physical = true;
+    scene.iso = c.iso;
+    scene.exposure = c.exposure;
+    scene.blurSigma = c.blur;
+    scene.redShift = c.redShift;
+    scene.blueShift = c.blueShift;
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
+    gcac_calib_cfg cfg = Defaults(scene, 0);
+    std::string out;
+    ASSERT_EQ(Calibrate(frame, &cfg, &out), 0) << out;
+    ExpectDisplacementsRecovered(scene, cfg, c.name, c.iso >= 6400 ? 0.4 : 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(SensorExtremes, GcacPhysics,
+                         ::testing::Values(SensorCase{"Iso100Bright", 100, 0.95, 1.0, 2.0, 1.5},
+                                           SensorCase{"Iso800", 800, 0.5, 1.0, 1.5, 2.0},
+                                           SensorCase{"Iso6400Dim", 6400, 0.1, 1.0, 2.0, 1.5},
+                                           SensorCase{"Iso6400Bright", 6400, 0.9, 1.0, 2.0, 1.5},
+                                           SensorCase{"SoftLens", 400, 0.6, 2.5, 2.0, 1.5},
+                                           SensorCase{"OnePixel", 200, 0.6, 1.0, 1.0, 1.0},
+                                           SensorCase{"FourPixels", 200, 0.6, 1.0, 4.0, 3.0}),
+                         [](const ::testing::TestParamInfo<SensorCase> &info) { return std::string(info.param.name); });
+
+// The fit's rule on the nearest frames on both sides of its cut: the dimmest chart of that sensor
+// at ISO 6400 (its white squares at 4 % of the range, a signal-to-noise ratio of 2.5) is taken;
+// a grey field of the same sensor and level without a chart is refused as no chart.
+TEST(GcacPhysicsCuts, TheFitRuleOnTheNearestFramesOfItsCut)
+{
+    for (const bool chart : {true, false}) {
+        SCOPED_TRACE(chart ? "chart" : "no chart");
+        CheckerScene scene;
+        scene.physical = true;
+        scene.iso = 6400;
+        scene.exposure = 0.04;
+        synthcap::SceneSpec spec = scene.Spec();
+        if (!chart) {
+            spec.kind = synthcap::SceneKind::Flat;
+            spec.flatReflectance = 0.5;
+        }
+        const std::vector<uint16_t> frame = synthcap::MustRender(spec).frames[0];
+        gcac_calib_cfg cfg = Defaults(scene, 1);
+        cfg.init_red[0] = cfg.init_blue[0] = 5;
+        std::string out;
+        EXPECT_EQ(Calibrate(frame, &cfg, &out), chart ? 0 : -1) << out;
+        EXPECT_EQ(out.find("the frame shows no chart edges!") != std::string::npos, !chart) << out;
+    }
 }
 
 TEST(GcacCalibration, PresetStartValuesRecoverTheMagnification)
@@ -214,8 +284,8 @@ TEST(GcacCalibration, RefusesFramesThatShowNoChart)
         {"black", std::vector<uint16_t>(count, 0), "the frame shows no edges"},
         {"saturated", std::vector<uint16_t>(count, 4095), "the frame shows no edges"},
         {"grey", std::vector<uint16_t>(count, 2000), "the frame shows no edges"},
-        {"noise", noise, "the frame's edge contrast (at most 0.500): the frame shows no chart edges!"},
-        {"sensor noise on grey", dark, "the frame's edge contrast (at most 0.500): the frame shows no chart edges!"},
+        {"noise", noise, "the frame's edge contrast (at most 1.000): the frame shows no chart edges!"},
+        {"sensor noise on grey", dark, "the frame's edge contrast (at most 1.000): the frame shows no chart edges!"},
     };
     for (const Case &c : cases) {
         for (int mode : {0, 1}) {
