@@ -96,7 +96,8 @@ protected:
     /* Renders a chart of 24 or 140 patches without noise, its target image driving the RAW;
      * with oddSize the RAW is stored one column and one row larger (the extra samples are
      * never to be read). */
-    ChartShot Render(int patches, int pattern, const char *space, bool oddSize = false, bool noise = false)
+    ChartShot Render(int patches, int pattern, const char *space, bool oddSize = false, bool noise = false,
+                     const synthcap::SceneSpec *sensor = nullptr)
     {
         synthcap::SceneSpec scene = synthcap::BasicScene(
             patches == 24 ? synthcap::SceneKind::Chart24 : synthcap::SceneKind::Chart140, "checker");
@@ -104,6 +105,14 @@ protected:
         scene.format.bayer = pattern;
         scene.noise.enabled = noise;
         scene.exposure = 1.0;
+        if (sensor != nullptr) {
+            // The sensor of a physical extreme: its depth, black level, noise, ISO and exposure.
+            synthcap::ChangeBits(scene, sensor->format.bits);
+            scene.black = sensor->black;
+            scene.noise = sensor->noise;
+            scene.iso = sensor->iso;
+            scene.exposure = sensor->exposure;
+        }
         scene.cameraMatrix = CameraMatrix(space);
         scene.target.enabled = true;
         scene.target.format = "bmp";
@@ -209,6 +218,59 @@ TEST_F(CheckerTest, RecoversTheTargetColoursForEveryLayout)
                                         2e-3);
                 }
             }
+}
+
+struct SensorCase {
+    const char *name;
+    int bits;
+    int iso;
+    double exposure;
+};
+
+/* The chart rules on charts of a physical sensor at its extremes (ISO 100 to 6400 with read
+ * noise of half the black level, 10 to 16 bits, dim and bright): each is taken (its patches
+ * stand out of their noise by more than the 16 times the rule asks), and the RAW patches
+ * through the matrix and the gains, scaled by the exposure, meet the target colours within 2e-3
+ * (as without noise) plus four standard errors of a patch mean through the matrix. */
+TEST_F(CheckerTest, TakesChartsOfEverySensorExtreme)
+{
+    const SensorCase cases[] = {{"ISO 100, 12 bits, bright", 12, 100, 1.0},
+                                {"ISO 6400, 12 bits, dim", 12, 6400, 0.15},
+                                {"ISO 800, 10 bits", 10, 800, 0.6},
+                                {"ISO 1600, 16 bits", 16, 1600, 0.6},
+                                {"ISO 6400, 14 bits, dim", 14, 6400, 0.15}};
+    for (const SensorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        synthcap::SceneSpec sensor;
+        sensor.format.bits = c.bits;
+        const double pedestal = 64.0 * std::ldexp(1.0, c.bits - 12);
+        sensor.black.levels = {pedestal, pedestal, pedestal, pedestal};
+        sensor.black.bowl = 0.0;
+        sensor.black.obRows = 0;
+        sensor.noise = synthcap::PhotonSensor::WithReadSigma(c.bits, 6400, pedestal / 2.0).Noise();
+        sensor.iso = c.iso;
+        sensor.exposure = c.exposure;
+        const ChartShot shot = Render(24, 0, "sRGB", false, true, &sensor);
+        clut_checker_output_param out;
+        testing::internal::CaptureStdout();
+        const int status = clut_matrix_cal_checker(shot.opt, shot.input, out);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, CLUT_OK) << printed;
+        ASSERT_EQ(out.source_rgb.size(), 18u);
+        /* The RAW is linear: its colours at the exposure, scaled to the target's. The noise of a
+         * patch mean, at the brightest level over a patch's fewest samples of a colour, through
+         * the matrix (rows of up to 3 in size). */
+        const double fullScale = shot.truth.fullScale;
+        double fewest = 1e30;
+        for (const synthcap::PatchTruth &patch : shot.truth.patches)
+            fewest = std::min(fewest, patch.rect.Width() * patch.rect.Height() / 4.0);
+        const double level = c.exposure * fullScale;
+        const double meanNoise = std::sqrt(shot.truth.Variance(level) / fewest) / level;
+        for (size_t r = 0; r < 18; ++r)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(out.source_rgb[r][k] / c.exposure, out.target_rgb[r][k], 2e-3 + 4.0 * 3.0 * meanNoise)
+                    << r << "," << k;
+    }
 }
 
 TEST_F(CheckerTest, OutputRowsFollowTheChartTable)

@@ -112,7 +112,7 @@ TEST_P(AcsPhysics, TakesEachSetAndKeepsTheModelsAndGains)
 }
 
 INSTANTIATE_TEST_SUITE_P(SensorExtremes, AcsPhysics, ::testing::ValuesIn(shadingtest::SensorExtremes()),
-                         [](const ::testing::TestParamInfo<SensorExtreme> &info) { return std::string(info.param.name); });
+                         shadingtest::ExtremeName);
 
 // Centre samples spreading (10 to 90 %) over half the range above black are noise over the whole
 // range: flat fields of read noise at 0.9 of that spread are taken, at 1.1 refused.

@@ -110,8 +110,10 @@ TEST(FisheyePhysicsCuts, TheDiscRuleOnBothSidesOfItsCuts)
         bool inside; // the sector changes the inner band (dark) or the outer one (bright)
         const char *fault;
     };
-    for (const Case &c : {Case{0.45, true, nullptr}, Case{0.55, true, "the frame shows no bright disc inside it"},
-                          Case{0.45, false, nullptr}, Case{0.55, false, "the frame shows no dark surround outside it"}}) {
+    const char *noDisc = "the frame shows no bright disc inside it";
+    const char *noSurround = "the frame shows no dark surround outside it";
+    for (const Case &c : {Case{0.45, true, nullptr}, Case{0.55, true, noDisc}, Case{0.45, false, nullptr},
+                          Case{0.55, false, noSurround}}) {
         SCOPED_TRACE(std::to_string(c.share) + (c.inside ? " dark inside" : " bright outside"));
         std::vector<uint8_t> luma(disc.begin(), disc.begin() + static_cast<std::ptrdiff_t>(f.LumaBytes()));
         for (int y = 0; y < f.height; ++y) {

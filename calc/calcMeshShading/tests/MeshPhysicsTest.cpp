@@ -91,7 +91,7 @@ TEST_P(MeshPhysics, FlattensTheRenderedField)
 }
 
 INSTANTIATE_TEST_SUITE_P(SensorExtremes, MeshPhysics, ::testing::ValuesIn(shadingtest::SensorExtremes()),
-                         [](const ::testing::TestParamInfo<SensorExtreme> &info) { return std::string(info.param.name); });
+                         shadingtest::ExtremeName);
 
 // Each rule on the nearest fields on both sides of its cut, the brightest window's.
 TEST(MeshPhysicsCuts, EachRuleOnTheNearestFieldsOfItsCut)

@@ -79,7 +79,7 @@ TEST_P(RadialPhysics, FlattensTheRenderedField)
 }
 
 INSTANTIATE_TEST_SUITE_P(SensorExtremes, RadialPhysics, ::testing::ValuesIn(shadingtest::SensorExtremes()),
-                         [](const ::testing::TestParamInfo<SensorExtreme> &info) { return std::string(info.param.name); });
+                         shadingtest::ExtremeName);
 
 // Each rule on the nearest fields on both sides of its cut, every window's and the centre's.
 TEST(RadialPhysicsCuts, EachRuleOnTheNearestFieldsOfItsCut)

@@ -108,6 +108,12 @@ inline synthcap::SceneSpec PhysicalFlat(const SensorExtreme &extreme, int width,
     return spec;
 }
 
+// The name of an extreme, for the tests' parameter names.
+inline std::string ExtremeName(const ::testing::TestParamInfo<SensorExtreme> &info)
+{
+    return info.param.name;
+}
+
 // ISO 100 to 6400, 10 to 16 bits, DCG, dim and bright, corners at a quarter of the centre.
 inline const std::vector<SensorExtreme> &SensorExtremes()
 {
