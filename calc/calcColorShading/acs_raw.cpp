@@ -150,9 +150,15 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
 
 namespace {
 
-/* Trimmed mean of a plane's samples in the window of 20 x 20 elements about the centre element,
- * clipped to the plane, and their spread between the tenth and the ninetieth percentile. */
-radialprofile::TrimmedLevel CentreLevel(const isp_acs_calibration_cfg *cfg, const double *plane)
+/* The trimmed mean of a plane's samples in the window of 20 x 20 elements about the centre element,
+ * clipped to the plane, their spread between the tenth and the ninetieth percentile, and whether
+ * more than a tenth of them lie at `white` (the trimmed mean then keeps clipped ones). */
+struct CentreWindow {
+    radialprofile::TrimmedLevel level;
+    bool clipped;
+};
+
+CentreWindow CentreLevel(const isp_acs_calibration_cfg *cfg, const double *plane, double white)
 {
     const int rows = PlaneRows(cfg), cols = PlaneCols(cfg);
     const int row0 = std::max(cfg->img_height / 4 - 10, 0), col0 = std::max(cfg->img_width / 4 - 10, 0);
@@ -160,7 +166,9 @@ radialprofile::TrimmedLevel CentreLevel(const isp_acs_calibration_cfg *cfg, cons
     for (int row = row0; row < std::min(row0 + 20, rows); ++row)
         for (int col = col0; col < std::min(col0 + 20, cols); ++col)
             values.push_back(static_cast<uint32_t>(plane[static_cast<size_t>(row) * cols + col]));
-    return radialprofile::TrimmedMeanAndSpread(values.data(), values.size());
+    const radialprofile::TrimmedLevel level = radialprofile::TrimmedMeanAndSpread(values.data(), values.size());
+    const uint32_t whiteCode = static_cast<uint32_t>(std::max(white, 1.0));
+    return {level, radialprofile::ClippedBeyondTrim(values.data(), values.size(), whiteCode)};
 }
 
 } // namespace
@@ -179,11 +187,13 @@ int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, c
             continue;
         // The centre window's level: a trimmed mean, so that one noisy sample at 0 or at white
         // (a dim channel's few electrons, a bright one's shot noise) decides nothing.
-        const radialprofile::TrimmedLevel centreLevel = CentreLevel(cfg, channel.plane);
+        const CentreWindow centre = CentreLevel(cfg, channel.plane, full - channel.black);
+        const radialprofile::TrimmedLevel &centreLevel = centre.level;
         const double level = centreLevel.mean;
-        const char *fault = level <= 1.0 ? "holds no signal above its black level"
-                            : level >= full - channel.black ? "is saturated"
-                                                            : nullptr;
+        // Saturated: the window's level at white, or more than a tenth of its samples there.
+        const char *fault = level <= 1.0                                  ? "holds no signal above its black level"
+                            : level >= full - channel.black || centre.clipped ? "is saturated"
+                                                                              : nullptr;
         if (fault != nullptr) {
             printf("%s: the %s channel of %s %s at the frame centre (raw_bit %d, black level %d)!\n", "acs_read_raw",
                    channel.name, cfg->raw_path[slot], fault, cfg->raw_bit, channel.black);

@@ -94,8 +94,9 @@ int MeasureChannels(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_g
 
 /* 0 when every channel's brightest window lies between the black and the white level and holds
  * a flat field's samples, else -1 after a line that names the channel and that window: a channel
- * whose brightest window is at the black level holds no signal, one at the white level is
- * clipped, and one whose samples spread (10 to 90 %, 2.56 standard deviations) beyond its level
+ * whose brightest window is at the black level holds no signal, one at the white level or with
+ * more than a tenth of its samples there (the trimmed mean keeps clipped ones) is clipped, and
+ * one whose samples spread (10 to 90 %, 2.56 standard deviations) beyond its level
  * has a signal-to-noise ratio below 2.6 where the field is brightest: fewer than 7 electrons
  * there even without read noise, noise rather than a flat field's exposure. */
 int CheckSignal(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const uint32_t *levels)
@@ -114,11 +115,11 @@ int CheckSignal(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_
         NodePositions(grid->step_x, grid->grid_num_x, nodeX);
         NodePositions(grid->step_y, grid->grid_num_y, nodeY);
         uint32_t values[kTrimWindow];
-        const uint32_t spread =
-            radialprofile::TrimmedMeanAndSpread(values, NodeValues(data, cfg, c, nodeX[column], nodeY[row], values))
-                .spread;
+        const size_t count = NodeValues(data, cfg, c, nodeX[column], nodeY[row], values);
+        const uint32_t spread = radialprofile::TrimmedMeanAndSpread(values, count).spread;
         const char *level = channel[brightest] == 0 ? "black" : channel[brightest] + black >= white ? "white" : nullptr;
-        if (level == nullptr && spread <= channel[brightest])
+        const bool clipped = radialprofile::ClippedBeyondTrim(values, count, static_cast<uint32_t>(white - black));
+        if (level == nullptr && !clipped && spread <= channel[brightest])
             continue;
         int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         NodeWindow(nodeX[column], cfg->img_width / 2, &x0, &x1);
@@ -128,6 +129,12 @@ int CheckSignal(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_
                         "%s: LINE: %d no usable signal in the %s channel: its brightest window, node (%d, %d) over "
                         "pixels (%d, %d) to (%d, %d), is at the %s level of raw_bit %u!\n",
                         kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, level, cfg->raw_bit);
+        else if (clipped)
+            MLSC_REPORT("lsc_generate_grid_info",
+                        "%s: LINE: %d the %s channel is clipped: more than a tenth of the samples of its brightest "
+                        "window, node (%d, %d) over pixels (%d, %d) to (%d, %d), lie at the white level of raw_bit "
+                        "%u!\n",
+                        kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, cfg->raw_bit);
         else
             MLSC_REPORT("lsc_generate_grid_info",
                         "%s: LINE: %d no flat field in the %s channel: the samples of its brightest window, node (%d, "

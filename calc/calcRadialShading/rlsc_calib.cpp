@@ -161,6 +161,15 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
 
     const radialprofile::TrimmedLevel centre = rlsc_point_level(cx, cy, kCentreWindow);
     profile[0] = centre.mean;
+    // More than a tenth of the centre window at white: the trimmed mean keeps clipped samples.
+    if (unusable.level == nullptr && white > 0 &&
+        radialprofile::ClippedBeyondTrim(values.data(), values.size(), static_cast<uint32_t>(white))) {
+        RLSC_REPORT(kName,
+                    "%s: LINE: %d the %s channel is clipped: more than a tenth of the samples of the centre window "
+                    "at (%lld, %lld) lie at the white level (raw_bit %u, blc_offset %u)!\n",
+                    kChannelNames[ch], static_cast<long long>(cx), static_cast<long long>(cy), cfg->raw_bit, black);
+        return -1;
+    }
     // Samples spread (10 to 90 %, 2.56 standard deviations) beyond their level: a signal-to-noise
     // ratio below 2.6 at the centre, fewer than 7 electrons, noise rather than a flat field.
     const uint32_t centreSpread = centre.spread;

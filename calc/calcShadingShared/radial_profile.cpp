@@ -23,6 +23,12 @@ TrimmedLevel TrimmedMeanAndSpread(uint32_t *values, size_t count)
     return {static_cast<uint32_t>(sum / (high - low)), values[high - 1] - values[low]};
 }
 
+bool ClippedBeyondTrim(const uint32_t *sorted, size_t count, uint32_t white)
+{
+    const size_t clipped = static_cast<size_t>(sorted + count - std::lower_bound(sorted, sorted + count, white));
+    return 10 * clipped > count;
+}
+
 namespace {
 
 /* dx^2 + dy^2 <= r2 without overflow for any centre. */

@@ -26,6 +26,10 @@ struct TrimmedLevel {
 /* TrimmedMean of the values with the spread of the values it keeps, sorting them once. */
 TrimmedLevel TrimmedMeanAndSpread(uint32_t *values, size_t count);
 
+/* Whether more than a tenth of the sorted values lie at `white` or above: the trimmed mean, which
+ * drops the top tenth, then keeps clipped samples and reads the field too dark there. */
+bool ClippedBeyondTrim(const uint32_t *sorted, size_t count, uint32_t white);
+
 /* A Bayer frame with the circle the profile is measured in. */
 struct ProfileFrame {
     const uint16_t *data;

@@ -114,6 +114,23 @@ TEST_P(AcsPhysics, TakesEachSetAndKeepsTheModelsAndGains)
 INSTANTIATE_TEST_SUITE_P(SensorExtremes, AcsPhysics, ::testing::ValuesIn(shadingtest::SensorExtremes()),
                          shadingtest::ExtremeName);
 
+// The colour calibration of flat fields without shading under the seven required lights: its
+// status, and what it printed into out.
+int CalibrateFlatSet(const AcsScene &scene, std::string &out)
+{
+    std::vector<SceneLight> lights;
+    for (int slot :
+         {ACS_LIGHT_H, ACS_LIGHT_A, ACS_LIGHT_D50, ACS_LIGHT_D65, ACS_LIGHT_TL84, ACS_LIGHT_D75, ACS_LIGHT_CWF})
+        lights.push_back({slot, 0, 0, 0.0});
+    const isp_acs_calibration_cfg cfg = scene.Render(lights, true);
+    isp_cmos_acs acs = {};
+    isp_acs_light_coordinate coordinate = {};
+    testing::internal::CaptureStdout();
+    const int status = mpi_isp_acs_calibration(&cfg, &acs, &coordinate);
+    out = testing::internal::GetCapturedStdout();
+    return status;
+}
+
 // Centre samples spreading (10 to 90 %) over half the range above black are noise over the whole
 // range: flat fields of read noise at 0.9 of that spread are taken, at 1.1 refused.
 TEST(AcsPhysicsCuts, NoiseOverHalfTheRangeIsNoFlatField)
@@ -129,18 +146,34 @@ TEST(AcsPhysicsCuts, NoiseOverHalfTheRangeIsNoFlatField)
         scene.sensor.noise = synthcap::NoiseModel();
         scene.sensor.noise.low.bConstant = sigma * sigma;
         scene.sensor.noise.high = scene.sensor.noise.low;
-        std::vector<SceneLight> lights;
-        for (int slot : {ACS_LIGHT_H, ACS_LIGHT_A, ACS_LIGHT_D50, ACS_LIGHT_D65, ACS_LIGHT_TL84, ACS_LIGHT_D75,
-                         ACS_LIGHT_CWF})
-            lights.push_back({slot, 0, 0, 0.0});
-        const isp_acs_calibration_cfg cfg = scene.Render(lights, true);
-        isp_cmos_acs acs = {};
-        isp_acs_light_coordinate coordinate = {};
-        testing::internal::CaptureStdout();
-        const int status = mpi_isp_acs_calibration(&cfg, &acs, &coordinate);
-        const std::string out = testing::internal::GetCapturedStdout();
+        std::string out;
+        const int status = CalibrateFlatSet(scene, out);
         EXPECT_EQ(status, share < 1.0 ? 0 : -1) << out;
         EXPECT_EQ(out.find("is no flat field") != std::string::npos, share > 1.0) << out;
+    }
+}
+
+// A centre window with more than a tenth of its samples at white is saturated (its trimmed mean
+// keeps clipped samples): at ISO 6400, 16 bits, grey flat fields at 80 % of the range (0.3 % at
+// white) are taken, at 95 % (a quarter at white) refused.
+TEST(AcsPhysicsCuts, ATenthOfTheCentreAtWhiteIsSaturated)
+{
+    for (const double exposure : {0.8, 0.95}) {
+        SCOPED_TRACE(exposure);
+        acstest::ScratchFolder scratch;
+        AcsScene scene(160, 120, 0, scratch.Path());
+        const SensorExtreme extreme{"", 16, 6400, 0, exposure, 1.0};
+        for (int &black : scene.blackLevel)
+            black = static_cast<int>(shadingtest::Pedestal(16));
+        scene.sensor.bits = scene.sensor.rawBit = 16;
+        scene.sensor.iso = 6400;
+        scene.sensor.exposure = exposure;
+        scene.sensor.noise = shadingtest::PhysicalFlat(extreme, 160, 120, 0).noise;
+        std::string out;
+        const int status = CalibrateFlatSet(scene, out);
+        const bool taken = exposure < 0.9;
+        EXPECT_EQ(status, taken ? 0 : -1) << out;
+        EXPECT_EQ(out.find("is saturated at the frame centre") != std::string::npos, !taken) << out;
     }
 }
 

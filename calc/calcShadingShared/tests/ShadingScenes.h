@@ -114,13 +114,15 @@ inline std::string ExtremeName(const ::testing::TestParamInfo<SensorExtreme> &in
     return info.param.name;
 }
 
-// ISO 100 to 6400, 10 to 16 bits, DCG, dim and bright, corners at a quarter of the centre.
+// ISO 100 to 6400, 10 to 16 bits, DCG, dim and bright, corners at a quarter of the centre. Bright
+// at ISO 6400 is 80 % of the range: 156 electrons fill it there, and at 90 % the shot noise puts
+// a tenth of the samples at white.
 inline const std::vector<SensorExtreme> &SensorExtremes()
 {
     static const std::vector<SensorExtreme> extremes = {
         {"Iso100Bits12Bright", 12, 100, 0, 0.95, 0.25},   {"Iso6400Bits12Dim", 12, 6400, 0, 0.1, 0.25},
         {"Iso800Bits10", 10, 800, 0, 0.5, 0.25},          {"Iso3200Bits14Dim", 14, 3200, 0, 0.1, 0.25},
-        {"Iso1600Bits16Dcg", 16, 1600, 800, 0.5, 0.25},   {"Iso6400Bits16DcgBright", 16, 6400, 800, 0.9, 0.25},
+        {"Iso1600Bits16Dcg", 16, 1600, 800, 0.5, 0.25},   {"Iso6400Bits16DcgBright", 16, 6400, 800, 0.8, 0.25},
         {"Iso200Bits12NoVignetting", 12, 200, 0, 0.5, 1.0},
     };
     return extremes;
@@ -168,15 +170,25 @@ inline void ExpectCutsAtTheirPhysicalPlaces(int width, int height, const Calibra
             EXPECT_EQ(out.find(noSignalText) != std::string::npos, !inside) << out;
         }
     }
-    for (const double exposure : {0.08, 0.03}) {
-        SCOPED_TRACE(exposure);
-        synthcap::SceneSpec scene = PhysicalFlat({"", 12, 6400, 0, exposure, 1.0}, width, height, 0);
+    // A window with more than a tenth of its samples at white is clipped (its trimmed mean keeps
+    // clipped samples): at ISO 6400, 16 bits, a grey field at 80 % of the range (0.3 % at white)
+    // is taken, one at 95 % (a quarter at white) refused with "the R channel is clipped".
+    const std::string clippedText = "the R channel is clipped";
+    const struct {
+        int bits;
+        double exposure;
+        bool taken;
+        const std::string &text;
+    } fields[] = {{12, 0.08, true, noFlatText}, {12, 0.03, false, noFlatText},
+                  {16, 0.8, true, clippedText}, {16, 0.95, false, clippedText}};
+    for (const auto &field : fields) {
+        SCOPED_TRACE(std::to_string(field.bits) + " bits at " + std::to_string(field.exposure));
+        synthcap::SceneSpec scene = PhysicalFlat({"", field.bits, 6400, 0, field.exposure, 1.0}, width, height, 0);
         scene.flatSignal = {1.0, 1.0, 1.0, 0.0};
         const synthcap::Capture capture = synthcap::MustRender(scene);
         std::string out;
-        const bool taken = exposure > 0.05;
-        EXPECT_EQ(calibrate(capture.frames[0], scene, out), taken ? 0 : -1) << out;
-        EXPECT_EQ(out.find(noFlatText) != std::string::npos, !taken) << out;
+        EXPECT_EQ(calibrate(capture.frames[0], scene, out), field.taken ? 0 : -1) << out;
+        EXPECT_EQ(out.find(field.text) != std::string::npos, !field.taken) << out;
     }
 }
 

@@ -174,6 +174,23 @@ SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedMeanAndSpread")
     };
 }
 
+SWEEP_ROW(calcShadingShared, "radialprofile::ClippedBeyondTrim")
+{
+    row.frame("levels", 16); // levels of 16-bit samples, sorted before the call as the callers sort them
+    CountParam(row);
+    row.whole("white", sweep::Kind::Whole, 1100).anyValue("every level can be the white of a window");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<uint32_t> values = Levels(a);
+        std::sort(values.begin(), values.end());
+        const uint32_t white = uint32_t(std::clamp<long long>(a.whole("white"), 0, UINT32_MAX));
+        const std::size_t atWhite = std::size_t(std::count_if(values.begin(), values.end(),
+                                                              [white](uint32_t v) { return v >= white; }));
+        c.expect(radialprofile::ClippedBeyondTrim(values.data(), values.size(), white) == (10 * atWhite > values.size()),
+                 "clipped when more than a tenth of the values lie at white or above");
+        return c.accepted();
+    };
+}
+
 SWEEP_ROW(calcShadingShared, "radialprofile::GainCode")
 {
     // The code has no failure result: every level, largest level and format gives one.
