@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -70,14 +71,24 @@ void AWBCalibUnit::MeasureZone(const AWBWhiteZone &rect, float &rg, float &bg) c
             // A pixel without channel, or outside the image, leaves the ratios as they are.
             if (channel < 0 || !buffer.IsInside(x, y))
                 return;
-            sums[channel] += buffer.GetPixel(x, y);
+            sums[channel] += buffer.GetSampleAt(qint64(y) * buffer.GetWidth() + x);
             ++counts[channel];
         }
     }
-    const auto mean = [](quint64 sum, quint64 count) { return count ? float(sum) / float(count) : 0.0f; };
-    const float r = mean(sums[0], counts[0]);
-    const float g = mean(sums[1] + sums[2], counts[1] + counts[2]);
-    const float b = mean(sums[3], counts[3]);
+    // The black level comes off the channels' means, not each sample: a dim channel at a high
+    // gain (a warm light's B) has noise reaching below black, and samples cut at black there
+    // would lift its mean. The mean of a channel at or below black is 0.
+    const auto mean = [&buffer, &sums, &counts](std::initializer_list<int> channels) {
+        double sum = 0.0, count = 0.0;
+        for (int c : channels) {
+            sum += double(sums[c]) - double(buffer.blackLevels[c]) * double(counts[c]);
+            count += double(counts[c]);
+        }
+        return count > 0.0 ? float(std::max(0.0, sum / count)) : 0.0f;
+    };
+    const float r = mean({0});
+    const float g = mean({1, 2});
+    const float b = mean({3});
     if (rect.right <= rect.left || rect.bottom <= rect.top || g == 0.0f) {
         rg = 0.0f;
         bg = 0.0f;

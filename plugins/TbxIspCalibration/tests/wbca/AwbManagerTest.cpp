@@ -233,6 +233,53 @@ TEST_F(AwbManagerTest, GreyPatchZonesMeasureTheRenderedRatios)
     EXPECT_EQ(std::make_pair(rg, bg), std::make_pair(7.0f, 7.0f)) << "a pixel outside the image leaves the ratios";
 }
 
+// The grey zones of charts of a physical sensor at its extremes: lights of 2300 to 7500 K, ISO 100
+// to 6400 with read noise of half the black level, 10 to 16 bits, dim and bright. Each zone's
+// ratios lie within 0.5 % of the rendered ones plus four standard errors of the zone's means,
+// also where the noise of a dim channel reaches below the black level.
+TEST_F(AwbManagerTest, GreyZonesOfEverySensorExtremeMeasureTheirRatios)
+{
+    const struct {
+        double cct;
+        int bits;
+        int iso;
+        double exposure;
+    } cases[] = {{2300, 12, 100, 0.9}, {2300, 12, 6400, 0.15}, {7500, 12, 6400, 0.15},
+                 {4000, 10, 800, 0.6}, {5003, 16, 1600, 0.6},  {6504, 14, 3200, 0.3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.cct)) + " K, ISO " + std::to_string(c.iso) + ", " +
+                     std::to_string(c.bits) + " bits");
+        synthcap::SceneSpec scene = wbcakit::ChartScene("D65", c.bits, 640, 480);
+        scene.name = "awb_" + std::to_string(int(c.cct)) + "K_iso" + std::to_string(c.iso);
+        scene.light.clear();
+        scene.cct = c.cct;
+        const double pedestal = 64.0 * std::ldexp(1.0, c.bits - 12);
+        scene.black.levels = {pedestal, pedestal, pedestal, pedestal};
+        scene.noise = synthcap::PhotonSensor::WithReadSigma(c.bits, 6400, pedestal / 2.0).Noise();
+        scene.iso = c.iso;
+        scene.exposure = c.exposure;
+        synthcap::Capture capture;
+        TbxCalibRaw *raw = wbcakit::AddChartRaw(scene, work.Path(), &capture);
+        ASSERT_TRUE(raw);
+        AWBCalibUnit *unit = Awb()->AddRaw(raw);
+        ASSERT_TRUE(unit);
+        ASSERT_EQ(unit->GetZones().size(), 4);
+        for (int z = 0; z < 4; ++z) {
+            const AWBWhiteZone &zone = *unit->GetZones().at(z);
+            const synthcap::PatchTruth &patch = capture.truth.patches[static_cast<size_t>(19 + z)];
+            const double samples = patch.rect.Width() * patch.rect.Height() / 4.0;
+            const auto relative = [&](int channel) {
+                const double level = patch.means[channel] - capture.truth.black.levels[channel];
+                return std::sqrt(capture.truth.Variance(level) / samples) / level;
+            };
+            const double rg = wbcakit::TruthRg(capture.truth, 19 + z);
+            const double bg = wbcakit::TruthBg(capture.truth, 19 + z);
+            EXPECT_NEAR(zone.rg, rg, rg * (0.005 + 4.0 * std::hypot(relative(0), relative(1)))) << "zone " << z;
+            EXPECT_NEAR(zone.bg, bg, bg * (0.005 + 4.0 * std::hypot(relative(3), relative(1)))) << "zone " << z;
+        }
+    }
+}
+
 TEST_F(AwbManagerTest, ThreeKeyLightsThroughTheLibraryGiveTheirGainsAndCurve)
 {
     const char *lights[] = {"A", "TL84", "D65"};
