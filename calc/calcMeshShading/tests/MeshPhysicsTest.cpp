@@ -93,6 +93,64 @@ TEST_P(MeshPhysics, FlattensTheRenderedField)
 INSTANTIATE_TEST_SUITE_P(SensorExtremes, MeshPhysics, ::testing::ValuesIn(shadingtest::SensorExtremes()),
                          shadingtest::ExtremeName);
 
+// A fisheye's image circle (radius 440 of a 1280 x 960 frame, black outside) whose rim falls to a
+// quarter of its centre, bright at ISO 100 and dim at ISO 6400: taken, and the noise-free circle
+// corrected by its mesh lies within 3 % of the centre inside 0.8 of the radius, plus four
+// standard errors of the nodes there and at the centre.
+TEST(MeshPhysicsFisheye, FlattensTheImageCircleAtTheExtremes)
+{
+    const double radius = 440.0;
+    for (const SensorExtreme &extreme : {SensorExtreme{"bright", 12, 100, 0, 0.95, 0.25},
+                                         SensorExtreme{"dim", 12, 6400, 0, 0.1, 0.25}}) {
+        SCOPED_TRACE(extreme.name);
+        synthcap::SceneSpec scene = shadingtest::PhysicalFlat(extreme, 1280, 960, 2);
+        scene.gain.radiusNorm = radius; // the fall-off reaches the corner gain at the circle's rim
+        const synthcap::Capture capture = synthcap::MustRender(scene);
+        std::vector<uint16_t> frame = capture.frames[0];
+        std::vector<uint16_t> ideal = shadingtest::IdealFrame(capture);
+        for (int y = 0; y < 960; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                if (std::hypot(x + 0.5 - 640.0, y + 0.5 - 480.0) <= radius)
+                    continue;
+                const auto black = static_cast<uint16_t>(capture.truth.BlackAt(capture.truth.Channel(x, y), x, y));
+                frame[static_cast<size_t>(y) * 1280 + x] = ideal[static_cast<size_t>(y) * 1280 + x] = black;
+            }
+        }
+        mlsc_calib_cfg cfg = Config(scene);
+        cfg.fish_eye_flag = 1;
+        cfg.center_x = 640;
+        cfg.center_y = 480;
+        cfg.radius = static_cast<uint16_t>(radius);
+        mlsc_calib_table table = {};
+        std::string out;
+        ASSERT_EQ(Calibrate(frame, cfg, table, out), 0) << out;
+        std::vector<uint16_t> corrected(ideal.size());
+        ASSERT_EQ(mpi_isp_mlsc_correction(ideal.data(), corrected.data(), &cfg, &table), 0);
+        const int block = 16;
+        const double limit = 0.8 * radius / 2.0; // in cells
+        for (int c = 0; c < 4; ++c) {
+            const double centre = shadingtest::BlockMean(corrected, capture.truth, c, 312, 232, 328, 248);
+            const double centreLevel = shadingtest::BlockMean(ideal, capture.truth, c, 312, 232, 328, 248);
+            for (int y0 = 0; y0 + block <= 480; y0 += block) {
+                for (int x0 = 0; x0 + block <= 640; x0 += block) {
+                    const double dx = std::max(std::abs(x0 - 320.0), std::abs(x0 + block - 320.0));
+                    const double dy = std::max(std::abs(y0 - 240.0), std::abs(y0 + block - 240.0));
+                    if (std::hypot(dx, dy) > limit)
+                        continue;
+                    const double mean = shadingtest::BlockMean(corrected, capture.truth, c, x0, y0, x0 + block,
+                                                               y0 + block);
+                    const double level = shadingtest::BlockMean(ideal, capture.truth, c, x0, y0, x0 + block,
+                                                                y0 + block);
+                    const double noise =
+                        std::hypot(NodeError(capture.truth, level), NodeError(capture.truth, centreLevel));
+                    EXPECT_NEAR(mean / centre, 1.0, 0.03 + 4.0 * noise) << "channel " << c << " block " << x0 << ","
+                                                                         << y0;
+                }
+            }
+        }
+    }
+}
+
 // Each rule on the nearest fields on both sides of its cut, the brightest window's.
 TEST(MeshPhysicsCuts, EachRuleOnTheNearestFieldsOfItsCut)
 {
