@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <cstdio>
 #include <new>
@@ -18,10 +19,11 @@ constexpr int kChannels = 4;
 
 } // namespace
 
-/* The 129 levels of one channel from the frame centre towards the corner, and the spread of the
- * centre window's samples about its level (level 0). */
+/* The 129 levels of one channel from the frame centre towards the corner, the spread of the
+ * centre window's samples about its level (level 0), and whether more than a tenth of them lie
+ * at `white` (above black). */
 int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32_t channel, uint32_t black,
-                          uint32_t *levels, uint32_t *centreSpread)
+                          uint32_t white, uint32_t *levels, uint32_t *centreSpread, bool *centreClipped)
 {
     if (data == nullptr || levels == nullptr || cfg == nullptr) {
         MLSC_REPORT("get_rlsc_data_channel", "%s: LINE: %d bayer_img/gain_data/rlsc_cali_cfg is NULL pointer !\n");
@@ -58,6 +60,7 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32
         radialprofile::PointWindow(frame, halfWidth, halfHeight, 2 * half, channel, black, scratch).trimmed;
     levels[0] = centre.mean;
     *centreSpread = centre.spread;
+    *centreClipped = radialprofile::ClippedBeyondTrim(scratch.data(), scratch.size(), white);
     int previousX = halfWidth;
     int previousY = halfHeight;
     for (int k = 1; k < MLSC_RADIAL_NODES; ++k) {
@@ -146,10 +149,13 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
         "%s: LINE: %d get_lsc_data of gb channel failure !\n", "%s: LINE: %d get_lsc_data of B channel failure !\n"};
     uint16_t *outputs[kChannels] = {table->bnr_r_gain, table->bnr_gr_gain, table->bnr_gb_gain, table->bnr_b_gain};
     uint32_t centreSpreads[kChannels] = {};
+    bool centreClipped[kChannels] = {};
     for (uint32_t c = 0; c < kChannels; ++c) {
         uint32_t *channel = levels.get() + c * MLSC_RADIAL_NODES;
         const uint32_t black = cfg->blc_enable == 1 ? cfg->black_level[c] : 0;
-        if (get_rlsc_data_channel(data, cfg, c, black, channel, &centreSpreads[c]) != 0) {
+        const int64_t top = (int64_t(1) << std::min<uint32_t>(cfg->raw_bit, 32)) - 1 - black;
+        const uint32_t white = static_cast<uint32_t>(std::clamp<int64_t>(top, 1, UINT32_MAX));
+        if (get_rlsc_data_channel(data, cfg, c, black, white, channel, &centreSpreads[c], &centreClipped[c]) != 0) {
             MLSC_REPORT("get_rlsc_data", kChannelLines[c]);
             printf("get rlsc data fails!\n");
             return -1;
@@ -170,6 +176,15 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
                         kChannelNames[c], static_cast<int>(brightest - channel), level, cfg->raw_bit,
                         static_cast<long long>(black), cfg->img_width, cfg->img_height, cfg->center_x, cfg->center_y,
                         cfg->win_size);
+            return -1;
+        }
+        // More than a tenth of the centre window at white: the trimmed mean keeps clipped samples.
+        if (centreClipped[c]) {
+            MLSC_REPORT("rlsc_generate_gain_info",
+                        "%s: LINE: %d the %s channel is clipped: more than a tenth of the samples of its centre "
+                        "radial window lie at the white level (raw_bit %u, img_width %u x img_height %u, win_size "
+                        "%u)!\n",
+                        kChannelNames[c], cfg->raw_bit, cfg->img_width, cfg->img_height, cfg->win_size);
             return -1;
         }
         // Samples spread (10 to 90 %, 2.56 standard deviations) beyond their level: a signal-to-noise

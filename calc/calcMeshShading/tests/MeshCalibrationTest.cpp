@@ -2,6 +2,7 @@
 
 #include "mlsc_calib.h"
 
+#include "MeshTestConfig.h"
 #include "ShadingScenes.h"
 
 #include <gtest/gtest.h>
@@ -63,19 +64,7 @@ std::vector<uint16_t> FlatFrame(int width, int height, uint16_t value)
     return std::vector<uint16_t>(static_cast<size_t>(width) * height, value);
 }
 
-// The radial gain step over a 320 x 240 frame, centred, 12 bits, without black levels.
-rlsc_gain_cfg RadialConfig()
-{
-    rlsc_gain_cfg cfg = {};
-    cfg.img_width = cfg.stride = cfg.area_width = 320;
-    cfg.img_height = cfg.area_height = 240;
-    cfg.center_x = 160;
-    cfg.center_y = 120;
-    cfg.win_size = 20;
-    cfg.raw_bit = 12;
-    cfg.gain_scale = 3;
-    return cfg;
-}
+using meshtest::RadialConfig;
 
 struct Calibrated {
     mlsc_calib_table table = {};

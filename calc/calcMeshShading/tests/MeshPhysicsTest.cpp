@@ -5,6 +5,7 @@
 
 #include "mlsc_calib.h"
 
+#include "MeshTestConfig.h"
 #include "ShadingScenes.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,25 @@ TEST(MeshPhysicsCuts, EachRuleOnTheNearestFieldsOfItsCut)
         [](const std::vector<uint16_t> &frame, const synthcap::SceneSpec &scene, std::string &out) {
             mlsc_calib_table table = {};
             return Calibrate(frame, Config(scene), table, out);
+        },
+        "no usable signal in the R channel", "no flat field in the R channel");
+}
+
+// The radial noise-reduction gains' rules on the same fields, their centre window's.
+TEST(MeshPhysicsCuts, TheRadialGainRulesOnTheNearestFieldsOfTheirCuts)
+{
+    shadingtest::ExpectCutsAtTheirPhysicalPlaces(
+        320, 240,
+        [](const std::vector<uint16_t> &frame, const synthcap::SceneSpec &scene, std::string &out) {
+            rlsc_gain_cfg cfg = meshtest::RadialConfig(static_cast<uint32_t>(scene.format.bits));
+            cfg.blc_enable = 1;
+            for (int c = 0; c < 4; ++c)
+                cfg.black_level[c] = static_cast<uint32_t>(scene.black.levels[c]);
+            mlsc_calib_table table = {};
+            testing::internal::CaptureStdout();
+            const int status = rlsc_generate_gain_info(frame.data(), &cfg, &table);
+            out = testing::internal::GetCapturedStdout();
+            return status;
         },
         "no usable signal in the R channel", "no flat field in the R channel");
 }
