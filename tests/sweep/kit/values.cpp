@@ -182,6 +182,8 @@ std::vector<Value> WholeValues(const Param &param)
         add("64 times the allocation", 64 * param.allocated);
         for (std::size_t k = values.size() - 3; k < values.size(); ++k)
             values[k].mustRefuse = true;
+        add("at the allocation", param.allocated); // the nearest size the buffer holds
+        values.back().mustAccept = true;
     }
     if (HasRange(param))
         AddWholeBounds(param, add);
@@ -648,6 +650,9 @@ std::vector<Value> Derived(const Param &param, bool strict)
         if (Listed(param.refuse, value.label))
             value.mustRefuse = true;
         value.outside = (strict || param.kind != Kind::Frame) && Outside(param, value);
+        // The caller's buffer ends the domain: a declared bound past it overruns the buffer.
+        if (param.allocated > 0 && value.whole > param.allocated && DeclaredInside(value.label))
+            value.mustRefuse = true;
         if ((param.takesInside || DeclaredInside(value.label)) && !value.outside && !value.mustRefuse) {
             value.mustAccept = true;
             value.declaredInside = !param.takesInside;

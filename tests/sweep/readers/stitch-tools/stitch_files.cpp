@@ -407,7 +407,8 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchCalibrationManager::PrepareCalibration")
         .field({"camera0"})
         .without({"named pipe", "device /dev/zero", "device /dev/urandom"},
                  "the frames are the regular files the folder lists: a pipe or a link in it is no frame of the folder");
-    row.size("size", 400, 400).domain(400, 8192).field({"camera0"});
+    // The folder's other frames and its routes are 400 x 400: a frame of any other size is named.
+    row.size("size", 400, 400).domain(400, 400).field({"camera0"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepare();
         WriteFolder();
