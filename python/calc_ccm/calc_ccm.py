@@ -147,7 +147,7 @@ NEUTRAL_STEP = 5.0
 NEUTRAL_TOLERANCE = 0.1
 
 
-def neutral_order_fault(patches, lab_ref, weights):
+def _neutral_order_fault(patches, lab_ref, weights):
     """Why the weighted neutral patches cannot be a chart of their references, or None.
 
     A neutral patch reflects every wavelength alike, so each sensor channel measures it in
@@ -323,7 +323,7 @@ class CcmProblem:
         self.rgb_to_xyz = RGB_TO_XYZ[self.color_space]
         self.sensor = self.patches[self.active] / 255.0
         self.reference = self.lab_ref[self.active]
-        fault = neutral_order_fault(self.patches, self.lab_ref, weights)
+        fault = _neutral_order_fault(self.patches, self.lab_ref, weights)
         if fault is not None:
             raise CcmInputError(fault)
 

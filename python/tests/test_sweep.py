@@ -455,10 +455,14 @@ def ccm_rows():
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "calc_ccm", "tests"))
     from chart_truth import options, render
     valid = options()
+    grey_order = ("a grey patch at the bound breaks the order of the chart's greys, which brighten with L* "
+                  "in every channel: the fit refuses such a chart")
     parameters = {"patches": ("rgb chart", np.array(render("sRGB")),
-                              Array(Range(0.0, 1e30), lists=True))}
+                              Array(Range(0.0, 1e30, inside=grey_order), lists=True))}
+    lab_ref = Array({0: Range(LIGHTNESS.low, LIGHTNESS.high, inside=grey_order), 1: CHROMA_AXIS, 2: CHROMA_AXIS},
+                    axis=1, lists=True)
     for key, kind, domain in (
-            ("lab_ref", "rgb chart", Array(LAB_COLUMNS.element, axis=1, lists=True)),
+            ("lab_ref", "rgb chart", lab_ref),
             ("color_patch_weights", "weights", Array(UNSCALED, lists=True)),
             ("isp_gamma_file", "curve", LEVELS), ("display_gamma_file", "curve", LEVELS),
             ("user_wb", "weights", Array(UNSCALED, lists=True)),
