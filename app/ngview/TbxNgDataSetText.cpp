@@ -59,11 +59,12 @@ qint64 TextBound(const TbxRegUIModelPageNG &model)
     return std::min(bound, TBX_MAX_TEXT_FILE_BYTES);
 }
 
-// Every non-empty line of the file, LF or CR LF ended.
+// Every non-empty line of the file, LF or CR LF ended. A zero byte is left to the format check,
+// which refuses the line holding it as a line of no data set.
 bool ReadLines(const TbxRegUIModelPageNG &model, const QString &path, QStringList &lines, QString &error)
 {
     QByteArray bytes;
-    switch (TbxBoundedRead::ReadText(path, TextBound(model), bytes)) {
+    switch (TbxBoundedRead::Read(path, TextBound(model), bytes)) {
     case TbxBoundedRead::OPEN_FAILED:
         error = QStringLiteral("Failed to open file: %1").arg(path);
         return false;

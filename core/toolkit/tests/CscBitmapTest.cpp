@@ -155,6 +155,9 @@ TEST_F(CscBitmap, WithoutALinkUsesTheValuesLastRead)
 
 TEST_F(CscBitmap, RefusesFramesItCannotWrite)
 {
+    // The tmp folder outlives a run: files an earlier build left there must not answer for this one.
+    for (const char *name : {"a.bmp", "e.bmp"})
+        QFile::remove(PathManager::GetInstance()->GetTmpPath() + QLatin1String(name));
     // Chroma shorter than the pairs the second line needs.
     OrbBuffer<uchar> shortChroma(5);
     EXPECT_TRUE(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("a.bmp"), head, luma, shortChroma).isEmpty());
