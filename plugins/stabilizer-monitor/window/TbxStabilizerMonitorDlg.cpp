@@ -4,10 +4,13 @@
 #include "widgets/QTableCtrlEx.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+
+#include <algorithm>
 
 namespace TbxDIS {
 
@@ -48,6 +51,12 @@ void TbxStabilizerMonitorDlg::SetupForm()
     font.setPointSize(11);
     m_form->labelStatus->setFont(font);
     m_form->labelStatus->setText(QStringLiteral("Ready"));
+    // Room for either status from the start, so that a change of status never waits for the
+    // layout to widen the label.
+    const QFontMetrics metrics(font);
+    m_form->labelStatus->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("Busy..")),
+                                                  metrics.horizontalAdvance(QStringLiteral("Ready")))
+                                         + 2 * m_form->labelStatus->margin() + 2);
     m_form->horizontalLayout->addWidget(m_form->labelStatus);
     m_form->progressBar = new QProgressBar(m_form->widgetStatus);
     m_form->progressBar->setObjectName(QStringLiteral("progressBar"));
