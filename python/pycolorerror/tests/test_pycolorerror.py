@@ -1,9 +1,9 @@
 import colorsys
 import math
-import threading
 
 import numpy as np
 import pytest
+from concurrent_calls import differing_calls
 
 import pycolorerror
 from clut_color_space_conversion import rgb2lab_srgb
@@ -174,20 +174,8 @@ def test_a_later_call_leaves_the_result_an_earlier_caller_holds():
 def test_calls_from_eight_threads_give_the_one_thread_results():
     charts = [chart(24, 30 + k) for k in range(8)]
     alone = [kept_values(calc_color_error(m, r, "CIE2000", [1] * 24, "dEab", 24)) for m, r in charts]
-    differing = []
-
-    def run(index):
-        for round_ in range(10):
-            k = (index + round_) % len(charts)
-            if kept_values(calc_color_error(*charts[k], "CIE2000", [1] * 24, "dEab", 24)) != alone[k]:
-                differing.append((index, round_))
-
-    threads = [threading.Thread(target=run, args=(index,)) for index in range(8)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    assert differing == []
+    compute = lambda k: kept_values(calc_color_error(*charts[k], "CIE2000", [1] * 24, "dEab", 24))
+    assert differing_calls(compute, alone, rounds=10) == []
 
 
 def test_the_traceback_names_the_module_function():

@@ -1,8 +1,8 @@
 import math
-import threading
 
 import numpy as np
 import pytest
+from concurrent_calls import differing_calls
 
 import pylutstats
 from pylutstats import Stats, get_stats
@@ -102,20 +102,6 @@ def test_a_later_call_leaves_the_result_an_earlier_caller_holds():
 
 def test_calls_from_eight_threads_give_the_one_thread_results():
     charts = [chart(24, 20 + k) for k in range(8)]
-    alone = [get_stats(m, r, "CIE2000", 24) for m, r in charts]
-    differing = []
-
-    def run(index):
-        for round_ in range(20):
-            k = (index + round_) % len(charts)
-            result = get_stats(*charts[k], "CIE2000", 24)
-            if (result.DEab.patches, result.Dcab.mean, list(result.Chrp.patches)) != \
-                    (alone[k].DEab.patches, alone[k].Dcab.mean, list(alone[k].Chrp.patches)):
-                differing.append((index, round_))
-
-    threads = [threading.Thread(target=run, args=(index,)) for index in range(8)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    assert differing == []
+    kept = lambda result: (result.DEab.patches, result.Dcab.mean, list(result.Chrp.patches))
+    alone = [kept(get_stats(m, r, "CIE2000", 24)) for m, r in charts]
+    assert differing_calls(lambda k: kept(get_stats(*charts[k], "CIE2000", 24)), alone, rounds=20) == []
