@@ -83,7 +83,7 @@ float ProductCalibManager::GetFocalLength(int index) const
 
 void ProductCalibManager::SetFocalLength(float value, int index)
 {
-    if (!IsAxis(index))
+    if (!IsAxis(index) || !std::isfinite(value)) // a NaN would pass the limits
         return;
     const double stored = std::clamp(double(value), kMinFocal, kMaxFocal);
     if (stored != m_start.focal_lengths[index])
@@ -98,7 +98,7 @@ float ProductCalibManager::GetPrincipalPoint(int index) const
 
 void ProductCalibManager::SetPrincipalPoint(float value, int index)
 {
-    if (!IsAxis(index))
+    if (!IsAxis(index) || !std::isfinite(value)) // a NaN would pass the limits
         return;
     const double stored = std::clamp(double(value), 0.0, kMaxPrincipal);
     if (stored != m_start.dPrincipalPoint[index])

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 using namespace camgeomtest;
@@ -45,6 +47,13 @@ TEST_F(ProductManager, StartParametersAreClamped)
     EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(0), 0.0f);
     manager->SetPrincipalPoint(9000.0f, 1);
     EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(1), 8192.0f);
+    // A value that is no number leaves the start value as it was.
+    for (const float notANumber : {std::nanf(""), INFINITY}) {
+        manager->SetFocalLength(notANumber, 1);
+        EXPECT_FLOAT_EQ(manager->GetFocalLength(1), 23420.0f);
+        manager->SetPrincipalPoint(notANumber, 1);
+        EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(1), 8192.0f);
+    }
     manager->SetCbDimWidth(2);
     EXPECT_EQ(manager->GetCbDimWidth(), 3u);
     manager->SetCbDimHeight(5000);
