@@ -324,7 +324,56 @@ bool IsText(const char *bytes, size_t size)
     return true;
 }
 
-/* Stores a value into a scratch place of the entry's type: true when it would be stored. */
+/* The limits an entry's value must keep, as TestParams compares them: false for an entry without
+ * any. The lower limit of kind 3 is lowered by an offset only TestParams is given, so here it is
+ * open. */
+bool LimitsOf(const CFG_MAP_S &entry, double *lo, double *hi)
+{
+    const bool whole = entry.s32Type == CFG_TYPE_INT;
+    const double minLimit = whole ? static_cast<int>(entry.dMinLimit) : entry.dMinLimit;
+    const double maxLimit = whole ? static_cast<int>(entry.dMaxLimit) : entry.dMaxLimit;
+    switch (entry.s32LimitType) {
+    case 1:
+        *lo = minLimit;
+        *hi = maxLimit;
+        return true;
+    case 2:
+        *lo = minLimit;
+        *hi = HUGE_VAL;
+        return true;
+    case 3:
+        *lo = -HUGE_VAL;
+        *hi = maxLimit;
+        return whole || entry.s32Type == CFG_TYPE_SHORT;
+    default:
+        return false;
+    }
+}
+
+/* Whether the value stored in the entry's place keeps the entry's limits, else false after the
+ * message naming the parameter, the value given and the limits. */
+bool WithinLimits(const CFG_MAP_S &entry, const char *value)
+{
+    double lo = 0.0, hi = 0.0;
+    if (entry.s32Type == CFG_TYPE_STRING || !LimitsOf(entry, &lo, &hi))
+        return true;
+    const double v = NumericValue(entry);
+    if (v >= lo && v <= hi)
+        return true;
+    if (hi == HUGE_VAL)
+        printf("Error in input parameter %s. Check configuration file. Value %s should not be smaller than %.10g.\n",
+               entry.pszName, value, lo);
+    else if (lo == -HUGE_VAL)
+        printf("Error in input parameter %s. Check configuration file. Value %s should not be larger than %.10g.\n",
+               entry.pszName, value, hi);
+    else
+        printf("Error in input parameter %s. Check configuration file. Value %s should be in [%.10g, %.10g] range.\n",
+               entry.pszName, value, lo, hi);
+    return false;
+}
+
+/* Stores a value into a scratch place of the entry's type: true when it would be stored and keeps
+ * the entry's limits, so that a value TestParams would refuse is refused where it is read. */
 bool ValueFits(const CFG_MAP_S &entry, const char *value)
 {
     if (entry.s32Type == CFG_TYPE_STRING)
@@ -337,7 +386,7 @@ bool ValueFits(const CFG_MAP_S &entry, const char *value)
     } scratch;
     CFG_MAP_S probe = entry;
     probe.pPlace = &scratch;
-    return StoreValue(probe, value) == CFG_OK;
+    return StoreValue(probe, value) == CFG_OK && WithinLimits(probe, value);
 }
 
 /* Walks the statements "name = value" of the tokens: checks each (printing what is wrong) or

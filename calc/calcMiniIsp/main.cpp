@@ -92,9 +92,13 @@ bool CheckIgnoredParams(const MINSYS_CFG_S &cfg, const MINSYS_PARAM_S &param)
     return true;
 }
 
+/* The widest bitmap the demo writes: its rows of 24-bit pixels, padded to 4 bytes, within 16384 bytes. */
+constexpr int32_t kBitmapWidth = 16384 / 3;
+
 /* A value the model cannot take is refused with its name before any file is opened, so that
  * no run fails half-way on it: the frame sides fit the RAW reader's 16384, the samples have 9 to
- * 16 bits in two bytes each, the curve takes 12 processing bits and the dither gives 12, 10 or 8. */
+ * 16 bits in two bytes each, the curve takes 12 processing bits, the dither gives 12, 10 or 8 and
+ * the bitmap's rows fit its 16384 bytes. */
 bool CheckModelParams(const MINSYS_CFG_S &cfg, const MINSYS_PARAM_S &param)
 {
     const struct {
@@ -114,6 +118,11 @@ bool CheckModelParams(const MINSYS_CFG_S &cfg, const MINSYS_PARAM_S &param)
     }
     if (cfg.BitDepthOut != 12 && cfg.BitDepthOut != 10 && cfg.BitDepthOut != 8) {
         printf("BitDepthOut %d is not taken: it is 12, 10 or 8\n", cfg.BitDepthOut);
+        return false;
+    }
+    if (param.bBmpEnable == 1 && cfg.Width > kBitmapWidth) {
+        printf("Width %d is not taken with bBmpEnable 1: a bitmap row of 24 bits holds at most %d pixels\n", cfg.Width,
+               kBitmapWidth);
         return false;
     }
     return true;

@@ -98,7 +98,8 @@ TEST(AlgLibCfg, ParsesStatements)
         {"Width = 4294967297\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Width = -2147483649\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Width = 99999999999999999999\n", CFG_STOP_ERROR, -1, "old", 0},
-        {"Width = 2147483647\n", CFG_OK, 2147483647, "old", 0},
+        // Read whole, then refused for the limits of Width, [0, 4096].
+        {"Width = 2147483647\n", CFG_STOP_ERROR, -1, "old", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -135,12 +136,18 @@ TEST(AlgLibCfg, ParsesStatements)
         EXPECT_NE(std::string::npos, refusal.find("Parsing error: Expected numerical value for Parameter of"))
             << refusal;
     }
-    EXPECT_EQ(CFG_OK, t.Parse("Level = 32767\nGain = 1e308\n"));
-    EXPECT_EQ(32767, t.p.level);
-    EXPECT_DOUBLE_EQ(1e308, t.p.gain);
+    // Values each type holds, beyond their entries' limits, are refused for the limits.
+    EXPECT_EQ(CFG_STOP_ERROR, t.Parse("Level = 32767\n", &out));
+    EXPECT_NE(std::string::npos, out.find("Value 32767 should not be larger than 100.")) << out;
+    EXPECT_EQ(CFG_STOP_ERROR, t.Parse("Gain = 1e308\n", &out));
+    EXPECT_NE(std::string::npos, out.find("Value 1e308 should be in [1, 8] range.")) << out;
+    EXPECT_EQ(-4, t.p.level);
+    EXPECT_DOUBLE_EQ(2.25, t.p.gain);
+    EXPECT_EQ(CFG_OK, t.Parse("Ratio = 3.4e38\n"));
+    EXPECT_FLOAT_EQ(3.4e38f, t.p.ratio);
 
-    EXPECT_EQ(CFG_OK, t.Parse("Gain = 8e-1\n"));
-    EXPECT_DOUBLE_EQ(0.8, t.p.gain);
+    EXPECT_EQ(CFG_OK, t.Parse("Gain = 15e-1\n"));
+    EXPECT_DOUBLE_EQ(1.5, t.p.gain);
 
     // Text above 10000 bytes is refused, not ignored.
     const std::string longText = "Width = 5\n" + std::string(10000, ' ');
@@ -246,19 +253,22 @@ TEST(AlgLibCfg, DefaultsLimitsAndListing)
     EXPECT_STREQ("old", t.p.name);
     EXPECT_EQ(-1, TestParams(t.map.data(), nullptr));
 
+    // Values within the limits TestParams checks are taken by the parser; those beyond them (but the
+    // lowered minimum of kind 3, which needs the offset) are refused where they are read.
     struct Case {
         const char *text;
         int offset;
         int result;
     };
     const Case cases[] = {
-        {"Width = 5000", 0, CFG_STOP_ERROR}, // kind 1: [0, 4096]
-        {"Height = 15", 0, CFG_STOP_ERROR},  // kind 2: at least 16
-        {"Gain = 0.5", 0, CFG_STOP_ERROR},   // kind 1 on a double
+        {"Width = 4096", 0, -1},             // kind 1: [0, 4096]
+        {"Width = 0", 0, -1},
+        {"Height = 16", 0, -1},              // kind 2: at least 16
+        {"Gain = 8", 0, -1},                 // kind 1 on a double
         {"Level = -3", 0, CFG_STOP_ERROR},   // kind 3: [0 - offset, 100]
         {"Level = -3", 3, -1},
-        {"Level = 101", 3, CFG_STOP_ERROR},
-        {"Ratio = -1", 0, CFG_STOP_ERROR},   // kind 2 on a float
+        {"Level = 100", 3, -1},
+        {"Ratio = 0", 0, -1},                // kind 2 on a float
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -267,6 +277,35 @@ TEST(AlgLibCfg, DefaultsLimitsAndListing)
         ASSERT_EQ(CFG_OK, v.Parse(c.text));
         std::string out = CaptureStdout([&] { EXPECT_EQ(c.result, TestParams(v.map.data(), &c.offset)); });
         EXPECT_EQ(c.result == CFG_STOP_ERROR, out.find("Error in input parameter") != std::string::npos);
+    }
+    struct Refused {
+        const char *text;
+        const char *printed;
+    };
+    const Refused refused[] = {
+        {"Width = 4097", "Error in input parameter Width. Check configuration file. Value 4097 should be in [0, 4096] range."},
+        {"Width = -1", "Value -1 should be in [0, 4096] range."},
+        {"Height = 15", "Error in input parameter Height. Check configuration file. Value 15 should not be smaller than 16."},
+        {"Gain = 0.5", "Value 0.5 should be in [1, 8] range."},
+        {"Gain = 8.000001", "Value 8.000001 should be in [1, 8] range."},
+        {"Level = 101", "Error in input parameter Level. Check configuration file. Value 101 should not be larger than 100."},
+        {"Ratio = -1", "Value -1 should not be smaller than 0."},
+    };
+    for (const Refused &c : refused) {
+        SCOPED_TRACE(c.text);
+        Table v;
+        InitParams(v.map.data());
+        std::string out;
+        EXPECT_EQ(CFG_STOP_ERROR, v.Parse((std::string("Width = 100\n") + c.text).c_str(), &out));
+        EXPECT_NE(std::string::npos, out.find(c.printed)) << out;
+        EXPECT_EQ(1920, v.p.width) << "a refused text changes no parameter";
+    }
+    {
+        Table v;
+        InitParams(v.map.data());
+        std::string out;
+        EXPECT_EQ(CFG_STOP_ERROR, v.Run({"-p", "Width=4097"}, &out));
+        EXPECT_NE(std::string::npos, out.find("Value 4097 should be in [0, 4096] range.")) << out;
     }
 
     // A range of [0, 0] accepts only 0.

@@ -204,7 +204,7 @@ TEST(MiniIspDemo, IgnoredParametersAndOutputsOverTheInputAreRefused)
         {files + QStringList{"-p", "StartFrm=2"}, "StartFrm 2 is not taken"},
         {files + QStringList{"-p", "StartFrm=0"}, "StartFrm 0 is not taken"},
         {files + QStringList{"-p", "bBLCEnable=2", "-p", "OffsetR=64"}, "bBLCEnable 2 is not taken"},
-        {files + QStringList{"-p", "GammaEn=3"}, "GammaEn 3 is not taken"},
+        {files + QStringList{"-p", "GammaEn=3"}, "Error in input parameter GammaEn. Check configuration file. Value 3 should be in [0, 1] range."},
         {files + QStringList{"-p", "OffsetGb=64"}, "OffsetGb 64 is not taken while bBLCEnable is 0"},
         {files + QStringList{"-p", "GammaMode=1"}, "GammaEn 0 is not taken with GammaMode 1"},
         {{"-p", "InFile=" + raw, "-p", "Outfiledm=" + raw, "-p", "BmpOutfiledm=" + bmp},
@@ -239,19 +239,21 @@ TEST(MiniIspDemo, ValuesTheModelCannotTakeAreRefusedWithTheirName)
         QStringList args;
         const char *printed;
     } cases[] = {
-        {{"-p", "Width=65537"}, "Width 65537 is not taken: it lies in 3 to 16384"},
-        {{"-p", "Height=2"}, "Height 2 is not taken"},
+        {{"-p", "Width=65537"}, "Error in input parameter Width. Check configuration file. Value 65537 should be in [3, 16384] range."},
+        {{"-p", "Width=16385"}, "Value 16385 should be in [3, 16384] range."},
+        {{"-p", "Height=2"}, "Error in input parameter Height. Check configuration file. Value 2 should be in [3, 16384] range."},
         {{"-p", "BitDepthIn=7"}, "BitDepthIn 7 is not taken"},
         {{"-p", "BitDepthPrc=10"}, "BitDepthPrc 10 is not taken"},
         {{"-p", "BitDepthOut=9"}, "BitDepthOut 9 is not taken: it is 12, 10 or 8"},
-        {{"-p", "FrmNum=-1"}, "FrmNum -1 is not taken"},
+        {{"-p", "FrmNum=-1"}, "Error in input parameter FrmNum. Check configuration file. Value -1 should be in [0, 4096] range."},
         {{"-p", "RawFormat=2"}, "RawFormat 2 is not taken"},
         {{"-p", "RawArr=4"}, "RawArr 4 is not taken"},
-        {{"-p", "GammaMode=3"}, "GammaMode 3 is not taken"},
-        {{"-p", "bBLCEnable=1", "-p", "OffsetB=-1"}, "OffsetB -1 is not taken"},
-        {{"-p", "bBLCEnable=1", "-p", "OffsetGr=65736"}, "OffsetGr 65736 is not taken"},
+        {{"-p", "GammaMode=3"}, "Error in input parameter GammaMode. Check configuration file. Value 3 should be in [0, 2] range."},
+        {{"-p", "bBLCEnable=1", "-p", "OffsetB=-1"}, "Error in input parameter OffsetB. Check configuration file. Value -1 should be in [0, 2047] range."},
+        {{"-p", "bBLCEnable=1", "-p", "OffsetGr=65736"}, "Value 65736 should be in [0, 2047] range."},
         {{"-p", "FrmNum=2"}, "FrmNum 2 is not taken: InFile"},
         {{"-p", "BitDepthIn=8"}, "BitDepthIn 8 is not taken: it lies in 9 to 16"},
+        {{"-p", "Width=5462", "-p", "bBmpEnable=1"}, "Width 5462 is not taken with bBmpEnable 1: a bitmap row of 24 bits holds at most 5461 pixels"},
         {{"-p", "BitDepthIn=10", "-p", "Height=3"}, nullptr},
     };
     for (const auto &c : cases) {

@@ -1174,16 +1174,28 @@ CFG_MAP_S *Map(Settings &s)
     return map;
 }
 
+// The Width of the table, whose limits the readers apply where they read it as the table's test does.
+void AddWidth(sweep::Row &row)
+{
+    row.siblings = "configuration table";
+    row.whole("Width", sweep::Kind::Count, 800).field({"Width"}).domain(1, 16384);
+}
+
 } // namespace
 
 SWEEP_ROW(calcCommon, "ParseContent")
 {
     row.textFile("file", "settings.cfg", "Width = 800\nRatio = 0.01\nName = \"camera\"\n");
+    AddWidth(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
         InitParams(map);
         c.output(s, "settings");
+        const sweep::Value &file = a["file"];
+        if (file.label == "valid" && file.form == sweep::FileForm::Written)
+            std::ofstream(file.text, std::ios::trunc)
+                << "Width = " << a.whole("Width") << "\nRatio = 0.01\nName = \"camera\"\n";
         // The parser takes a text, not a file: its caller reads the file and names it, as
         // Configure does.
         char *text = GetConfigFileContent(a.text("file").c_str());
@@ -1220,12 +1232,14 @@ SWEEP_ROW(calcCommon, "Configure")
 {
     row.text("parameter", sweep::Kind::Text, "Width=800").field({"Parameter", "Width", "string", "command line"})
         .anyValue("a command line argument is any text; the parser names what it does not take");
+    AddWidth(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
         std::string program = "program", option = "-p", value = a.text("parameter");
-        char *argv[] = {program.data(), option.data(), value.data(), nullptr};
-        const int r = Configure(&s, map, 3, argv);
+        std::string widthOption = "-p", width = "Width=" + std::to_string(a.whole("Width"));
+        char *argv[] = {program.data(), option.data(), value.data(), widthOption.data(), width.data(), nullptr};
+        const int r = Configure(&s, map, 5, argv);
         if (r != CFG_OK)
             return c.refused();
         c.within(s.width, 1, 16384, "Width");
@@ -1247,11 +1261,13 @@ SWEEP_ROW(calcCommon, "InitParams")
 SWEEP_ROW(calcCommon, "TestParams")
 {
     row.real("ratio", sweep::Kind::Ratio, 0.5).field({"Ratio"}).domain(0, 1);
+    AddWidth(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
         InitParams(map);
         s.ratio = a.real("ratio");
+        s.width = int32_t(a.whole("Width"));
         if (TestParams(map, nullptr) != -1) // -1: every parameter within its limits
             return c.refused();
         c.within(s.ratio, 0, 1, "Ratio within its limits");

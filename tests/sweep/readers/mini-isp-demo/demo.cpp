@@ -22,6 +22,7 @@
 namespace {
 
 constexpr double kDemoSeconds = 8;
+constexpr int kRawFrames = 2; // the frames of the RAW file a call writes
 
 struct DemoRun {
     bool finished = false;
@@ -123,12 +124,24 @@ void AddTable(sweep::Row &row)
     row.whole("BitDepthIn", sweep::Kind::BitDepth, 12).domain(9, 16);
     row.whole("BitDepthOut", sweep::Kind::BitDepth, 12).codes({8, 10, 12});
     row.whole("BitDepthPrc", sweep::Kind::BitDepth, 12).codes({12});
-    row.whole("FrmNum", sweep::Kind::Count, 2).domain(0, 4096);
+    row.whole("FrmNum", sweep::Kind::Count, 2).domain(0, 4096)
+        .within({"InFile"}, "at most the frames InFile holds", [](const sweep::Args &) {
+            return sweep::Bounds{0, double(kRawFrames)};
+        });
     row.whole("StartFrm", sweep::Kind::Choice, 1).codes({1});
     row.whole("RawFormat", sweep::Kind::Choice, 1).codes({0, 1});
     row.whole("RawArr", sweep::Kind::Choice, 0).codes(0, 3);
-    row.flag("bBmpEnable", 1);
-    row.flag("bBLCEnable", 1);
+    row.flag("bBmpEnable", 1).within({"frame"}, "off for a frame wider than a bitmap row of 16384 bytes holds", [](const sweep::Args &a) {
+        return sweep::Bounds{0, a.extent("frame").width <= 16384 / 3 ? 1.0 : 0.0};
+    });
+    // The offsets are the black level subtracted: one given asks for the subtraction.
+    row.flag("bBLCEnable", 1)
+        .within({"OffsetR", "OffsetGr", "OffsetGb", "OffsetB"}, "on while an offset is given", [](const sweep::Args &a) {
+            for (const char *offset : {"OffsetR", "OffsetGr", "OffsetGb", "OffsetB"})
+                if (a.whole(offset) != 0)
+                    return sweep::Bounds{1, 1};
+            return sweep::Bounds{0, 1};
+        });
     row.whole("GammaEn", sweep::Kind::Choice, 1).codes({0, 1});
     row.whole("GammaMode", sweep::Kind::Choice, 1).codes(0, 2);
     for (const char *offset : {"OffsetR", "OffsetGr", "OffsetGb", "OffsetB"})
@@ -181,7 +194,6 @@ void CheckOutputs(const sweep::Args &a, sweep::Call &c)
 
 SWEEP_ROW(ReadersMiniIspDemo, "calcMiniIspDemo")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.textFile("config", "demo.cfg", "# mini ISP demo run\nWidth = 8\nHeight = 6\nBitDepthIn = 12\nFrmNum = 1\n")
         .bound(150000);
     row.text("InFile", sweep::Kind::FilePath, "in.raw")
@@ -202,7 +214,7 @@ SWEEP_ROW(ReadersMiniIspDemo, "calcMiniIspDemo")
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::string raw = a.text("InFile");
         if (a["InFile"].form == sweep::FileForm::Written && IsPlainName(raw))
-            WriteRaw(raw, a.extent("frame").width, a.extent("frame").height, a.whole("BitDepthIn"), 2);
+            WriteRaw(raw, a.extent("frame").width, a.extent("frame").height, a.whole("BitDepthIn"), kRawFrames);
         for (const char *file : {"InFile", "Outfiledm", "BmpOutfiledm"})
             if (a[file].form == sweep::FileForm::Written && IsPlainName(a.text(file)))
                 c.outputFile(a.text(file), file);
