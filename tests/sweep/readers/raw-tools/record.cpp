@@ -30,7 +30,7 @@ namespace {
 const char kAnyLength[] = "the record reads one frame set after another from a RAW file of any length";
 const char kDescribedElsewhere[] =
     "without its information file the record is described by the RAW file's name or by the options dialog";
-constexpr long long kValidBytes = 2LL * 160 * 120 * 2; // two 12-bit frames of 160 x 120
+constexpr long long kValidBytes = 2LL * 160 * 120 * 2; // two 12-bit frames of the valid 160 x 120
 
 constexpr long long kMaxBlackLevel = 4095;
 
@@ -91,7 +91,6 @@ void WriteRaw(const std::string &path, long long bytes)
 
 SWEEP_ROW(ReadersRawTools, "RawTools::TbxRawFileInst::Load")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.reads = {"plugins/raw-tools/record/TbxRawFileInst.cpp"};
     row.text("raw", sweep::Kind::FilePath, "clip.raw").field({"file", "clip.raw"})
         .without({"beyond the read bound"}, kAnyLength);
@@ -111,7 +110,7 @@ SWEEP_ROW(ReadersRawTools, "RawTools::TbxRawFileInst::Load")
             return sweep::Bounds{0, std::ldexp(1.0, depth) - 1};
         });
     row.group("frame sets", {"raw bytes", "Width"}, [](const sweep::Args &a) {
-        return WholeFrameSets(a.whole("raw bytes"), a.whole("Width"));
+        return a["raw bytes"].label == "valid" || WholeFrameSets(a.whole("raw bytes"), a.whole("Width"));
     });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
@@ -123,8 +122,12 @@ SWEEP_ROW(ReadersRawTools, "RawTools::TbxRawFileInst::Load")
                             a.whole("BlackLevel_R"));
         const sweep::Value &raw = a["raw"];
         const bool ownRaw = raw.label == "valid";
+        const long long frameBytes = (long long)a.whole("Width") * a.whole("Height") * (a.text("Bits") == "8" ? 1 : 2);
+        // The valid RAW file holds two frames of the information file's size (whatever Width and Height
+        // a call gives); a call of other raw bytes writes those.
+        const long long rawBytes = a["raw bytes"].label == "valid" ? 2 * frameBytes : a.whole("raw bytes");
         if (ownRaw)
-            WriteRaw(raw.text, a.whole("raw bytes") * ExposuresOfWdrMode(a.whole("WDR_Mode")));
+            WriteRaw(raw.text, rawBytes * ExposuresOfWdrMode(a.whole("WDR_Mode")));
         RawTools::TbxRawFileInst record;
         bool askOptions = true;
         QString message;
@@ -138,7 +141,6 @@ SWEEP_ROW(ReadersRawTools, "RawTools::TbxRawFileInst::Load")
         c.note(message.toStdString());
         c.used("BlackLevel_R", record.blackLevel[0]);
         c.within(record.blackLevel[0], 0, kMaxBlackLevel, "BlackLevel_R");
-        const long long frameBytes = (long long)a.whole("Width") * a.whole("Height") * (a.text("Bits") == "8" ? 1 : 2);
         c.expect(record.basic.width == a.whole("Width") && record.basic.height == a.whole("Height"),
                  "the information file's Width and Height");
         const quint32 exposures = ExposuresOfWdrMode(a.whole("WDR_Mode"));
