@@ -52,7 +52,6 @@ struct Shown {
 
 SWEEP_ROW(ReadersStereoDepth, "TbxStereoDepth::DpuDataSetStore::Open")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.reads = {"plugins/stereo-depth/dataset/DpuDataSetStore.cpp"};
     row.textFile("ini", "dpuData_1.ini", IniText(kValidSizes, FrameName(5))).field({"dpuData_1.ini"})
         .bound(TbxBoundedRead::TEXT_FILE_BYTES);
@@ -63,8 +62,10 @@ SWEEP_ROW(ReadersStereoDepth, "TbxStereoDepth::DpuDataSetStore::Open")
         .anyValue("a path the INI names: any file name ending in .bin, whose bytes decide");
     row.whole("left bytes", sweep::Kind::Count, 64 * 48).field({"DPU/beforeCorrectionLeft"})
         .domain(1, double(DpuDataSetStore::MAX_SIDE) * DpuDataSetStore::MAX_SIDE);
-    row.group("left frame bytes", {"left bytes", "beforeWidth"}, [](const sweep::Args &a) {
-        return a.whole("left bytes") == a.whole("beforeWidth") * kValidSizes[1];
+    // The valid left frame holds the bytes of the call's beforeWidth x beforeHeight; other left bytes
+    // are written as given.
+    row.group("left frame bytes", {"left bytes", "beforeWidth", "beforeHeight"}, [](const sweep::Args &a) {
+        return a["left bytes"].label == "valid" || a.whole("left bytes") == a.whole("beforeWidth") * a.whole("beforeHeight");
     });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
@@ -79,8 +80,9 @@ SWEEP_ROW(ReadersStereoDepth, "TbxStereoDepth::DpuDataSetStore::Open")
         expected.beforeHeight = int(sizes[1]);
         expected.afterWidth = int(sizes[2]);
         expected.afterHeight = int(sizes[3]);
+        const long long leftBytes = a["left bytes"].label == "valid" ? sizes[0] * sizes[1] : a.whole("left bytes");
         for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot) {
-            const long long bytes = slot == 0 ? a.whole("left bytes") : (long long)expected.ExpectedBytes(slot);
+            const long long bytes = slot == 0 ? leftBytes : (long long)expected.ExpectedBytes(slot);
             if (bytes > 0 && bytes <= (1LL << 28))
                 std::ofstream(FrameName(slot), std::ios::binary) << std::string(std::size_t(bytes), char('A' + slot));
         }
@@ -92,7 +94,7 @@ SWEEP_ROW(ReadersStereoDepth, "TbxStereoDepth::DpuDataSetStore::Open")
         if (!DpuDataSetStore::Open(QString::fromStdString(ini.text), TbxDpuDataSet::FILES, shown.set, shown.frames, error))
             return c.refused(error.toStdString());
         for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
-            c.expect(shown.frames[slot].count == (slot == 0 ? quint64(a.whole("left bytes")) : expected.ExpectedBytes(slot)) &&
+            c.expect(shown.frames[slot].count == (slot == 0 ? quint64(leftBytes) : expected.ExpectedBytes(slot)) &&
                          shown.frames[slot].data[0] == uchar('A' + slot),
                      "frame " + TbxDpuDataSet::NamePart(slot).toStdString() + " read whole");
         c.expect(shown.set.beforeWidth == sizes[0] && shown.set.afterHeight == sizes[3], "the INI's sizes");
