@@ -41,7 +41,7 @@ std::string GammaText(long long last)
     std::string text;
     for (int i = 0; i < 1024; ++i)
         text += std::to_string(i * 4) + ",";
-    return text + Number(double(last)) + "\n";
+    return text + std::to_string(last) + "\n";
 }
 
 void AddGammaParams(Row &row)

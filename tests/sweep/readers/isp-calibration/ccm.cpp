@@ -11,7 +11,6 @@ using namespace sweep::readers::calib;
 
 SWEEP_ROW(ReadersIspCalibration, "CCMGammaTables::ReadFile")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.reads = {"plugins/TbxIspCalibration/ccm/CCMGammaTables.cpp"};
     AddGammaParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {

@@ -272,7 +272,6 @@ std::string Lut()
 
 SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::LoadGammaFile")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.reads = {"plugins/TbxIspCalibration/clut/CLUTCalibWidget.cpp"};
     AddGammaParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
