@@ -6,6 +6,7 @@
 #include "alg_lib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,11 +17,60 @@ namespace {
 const std::vector<std::string> kFrameWords = {"Width", "Height", "Stride", "ChromW", "Rows", "Size", "Format",
                                               "BitWidth", "ByteDep", "ByteCnt", "Offset", "pVirAddr", "Plane"};
 
-void AddFrameParams(sweep::Row &row, long long format = PIXEL_FORMAT_YUV_PLANAR_420)
+std::vector<long long> Codes(long long lowest, long long highest)
+{
+    std::vector<long long> codes;
+    for (long long code = lowest; code <= highest; ++code)
+        codes.push_back(code);
+    return codes;
+}
+
+// The formats with chroma planes, those whose chroma samples are counted, and the 4:4:4 ones.
+const std::vector<long long> kChromaFormats = Codes(PIXEL_FORMAT_YUV_A422, PIXEL_FORMAT_YUV_FULL_444_B);
+const std::vector<long long> kCountedChromaFormats = {PIXEL_FORMAT_YUV_PLANAR_420, PIXEL_FORMAT_YUV_SEMIPLANAR_420,
+                                                      PIXEL_FORMAT_YUV_FULL_444_A, PIXEL_FORMAT_YUV_FULL_444_B};
+const std::vector<long long> kFullChromaFormats = {PIXEL_FORMAT_YUV_A444, PIXEL_FORMAT_YUV_PLANAR_444,
+                                                   PIXEL_FORMAT_YUV_SEMIPLANAR_444, PIXEL_FORMAT_YUV_FULL_444_A,
+                                                   PIXEL_FORMAT_YUV_FULL_444_B};
+
+// The format of a frame; formats: the codes the entry takes (empty: every code).
+void AddFormat(sweep::Row &row, long long format, const std::vector<long long> &formats)
+{
+    sweep::Param &param = row.whole("format", sweep::Kind::Choice, format).upTo(PIXEL_FORMAT_YUV_SEMIPLANAR_400).field(kFrameWords);
+    if (formats.empty())
+        param.codes(PIXEL_FORMAT_YUV_A422, PIXEL_FORMAT_YUV_SEMIPLANAR_400);
+    else
+        param.codes(formats);
+}
+
+void AddFrameParams(sweep::Row &row, long long format = PIXEL_FORMAT_YUV_PLANAR_420, const std::vector<long long> &formats = {})
 {
     row.size("size", 16, 8).field(kFrameWords).domain(1, 16384);
-    row.whole("format", sweep::Kind::Choice, format).upTo(PIXEL_FORMAT_YUV_SEMIPLANAR_400).field(kFrameWords)
-        .codes(PIXEL_FORMAT_YUV_A422, PIXEL_FORMAT_YUV_SEMIPLANAR_400);
+    AddFormat(row, format, formats);
+}
+
+// A frame whose width and height have domains of their own (an entry that bounds one side).
+void AddFrameSides(sweep::Row &row, long long format, const std::vector<long long> &formats, long long widthLow,
+                   long long widthHigh, long long heightLow = 1)
+{
+    row.whole("width", sweep::Kind::Whole, 16).field(kFrameWords).domain(double(widthLow), double(widthHigh));
+    row.whole("height", sweep::Kind::Whole, 8).field(kFrameWords).domain(double(heightLow), 16384);
+    AddFormat(row, format, formats);
+}
+
+// The row's parameter of the name (added before).
+sweep::Param &Named(sweep::Row &row, const std::string &name)
+{
+    return *std::find_if(row.params.begin(), row.params.end(), [&name](const sweep::Param &p) { return p.name == name; });
+}
+
+// The frame's size: the row's size, or its width and height given apart.
+sweep::Extent FrameExtent(const sweep::Args &a)
+{
+    for (const auto &value : a.values)
+        if (value.first == "size")
+            return value.second.extent;
+    return {a.whole("width"), a.whole("height")};
 }
 
 struct Frame {
@@ -36,7 +86,7 @@ struct Frame {
 // A frame of the row's size and format; false (with the frame untouched) when refused.
 bool Make(Frame &frame, const sweep::Args &a, uint32_t bits = 8)
 {
-    const sweep::Extent size = a.extent("size");
+    const sweep::Extent size = FrameExtent(a);
     frame.made = ALG_LIB_InitYuvMemEx(&frame.f, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format")), bits) == 0;
     return frame.made;
 }
@@ -44,9 +94,8 @@ bool Make(Frame &frame, const sweep::Args &a, uint32_t bits = 8)
 // Rows of an operation on a frame made from the row's size and format: a frame the library
 // refuses to make is the refusal.
 template <typename Operation>
-void FrameRow(sweep::Row &row, Operation operation)
+void FrameCall(sweep::Row &row, Operation operation)
 {
-    AddFrameParams(row);
     row.call = [operation](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
@@ -54,6 +103,13 @@ void FrameRow(sweep::Row &row, Operation operation)
         c.output(frame.f, "frame record");
         return operation(frame, a, c);
     };
+}
+
+template <typename Operation>
+void FrameRow(sweep::Row &row, Operation operation, const std::vector<long long> &formats = {})
+{
+    AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_420, formats);
+    FrameCall(row, operation);
 }
 
 void CheckFrame(const algVIDEO_FRAME_S &f, sweep::Call &c)
@@ -97,11 +153,16 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemEx")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemMargin")
 {
-    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row);
-    // Margins on both sides of the 16 samples of the row's width stay within a stride of 16384.
-    row.whole("margin", sweep::Kind::Whole, 4).width(16).field(kFrameWords).domain(0, 8184)
-        .without({"2^16", "INT_MIN"}, "the margins are uint16_t: 2^16 and INT_MIN are the margin 0");
+    // Margins on both sides of a picture of one sample stay within a stride of 16384; those of a
+    // larger picture within what its sides leave.
+    row.whole("margin", sweep::Kind::Whole, 4).width(16).field(kFrameWords).domain(0, 8191)
+        .without({"2^16", "INT_MIN"}, "the margins are uint16_t: 2^16 and INT_MIN are the margin 0")
+        .within({"size"}, "both margins and the larger side within 16384", [](const sweep::Args &a) {
+            const sweep::Extent size = a.extent("size");
+            const long long side = std::max(size.width, size.height);
+            return sweep::Bounds{0, side >= 1 && side <= 16384 ? double((16384 - side) / 2) : 8191.0};
+        });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         c.output(f, "frame record");
@@ -177,9 +238,13 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetLumaMemSize")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetAddr")
 {
-    row.insidePending = sweep::kInsideRefused;
     AddFrameParams(row);
     row.whole("plane", sweep::Kind::Choice, V_INDEX).upTo(A_INDEX).field({"Plane", "u32Plane"}).codes(Y_INDEX, A_INDEX);
+    Named(row, "format").within({"plane"}, "a format with chroma planes for the plane U or V", [](const sweep::Args &a) {
+        const long long plane = a.whole("plane");
+        return sweep::Bounds{PIXEL_FORMAT_YUV_A422, plane == U_INDEX || plane == V_INDEX ? double(PIXEL_FORMAT_YUV_FULL_444_B)
+                                                                                         : double(PIXEL_FORMAT_YUV_SEMIPLANAR_400)};
+    });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
@@ -245,10 +310,10 @@ bool MakeDestination(Frame &frame, const sweep::Args &a)
 
 } // namespace
 
+// The copies take frames with chroma planes: a frame of luma alone is not copied.
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
 {
-    row.insidePending = sweep::kInsideRefused;
-    AddFrameParams(row);
+    AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_420, kChromaFormats);
     AddDestinationSize(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame, copy;
@@ -265,8 +330,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
 {
-    row.insidePending = sweep::kInsideRefused;
-    AddFrameParams(row);
+    AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_420, kChromaFormats);
     row.whole("plane", sweep::Kind::Choice, U_INDEX).upTo(A_INDEX).field({"Plane", "s32Plane"}).codes(Y_INDEX, A_INDEX);
     AddDestinationSize(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -284,15 +348,14 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CloneYuvMem")
 {
-    row.insidePending = sweep::kInsideRefused;
     FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
         Frame clone;
         clone.made = ALG_LIB_CloneYuvMem(&clone.f, &frame.f) == 0;
-        if (!clone.made) // a frame without chroma is not copied
+        if (!clone.made)
             return c.refused();
         c.expect(clone.f.u32Width == frame.f.u32Width && ALG_LIB_CompareYuv(&clone.f, &frame.f) == 1, "a clone of the frame");
         return c.accepted();
-    });
+    }, kChromaFormats);
 }
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyCompnet")
@@ -484,14 +547,15 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CompareYuv")
 namespace {
 
 // A frame of the row's size and its two fields of the field size: a field narrower than the
-// frame or of fewer than half its rows does not hold them.
+// frame or of fewer than half its rows does not hold them. A frame of two fields has two rows at
+// least (and an even number of them).
 template <typename Operation>
 void FieldRow(sweep::Row &row, Operation operation)
 {
-    AddFrameParams(row);
+    AddFrameSides(row, PIXEL_FORMAT_YUV_PLANAR_420, {}, 1, 16384, 2);
     row.size("field size", 16, 4).field({"picture", "u32Width", "u32Height"}).domain(1, 16384);
-    row.group("frame and fields", {"size", "field size"}, [](const sweep::Args &a) {
-        const sweep::Extent frame = a.extent("size"), field = a.extent("field size");
+    row.group("frame and fields", {"width", "height", "field size"}, [](const sweep::Args &a) {
+        const sweep::Extent frame = FrameExtent(a), field = a.extent("field size");
         return field.width >= frame.width && field.height >= frame.height / 2;
     });
     row.call = [operation](const sweep::Args &a, sweep::Call &c) {
@@ -517,7 +581,6 @@ void FieldRow(sweep::Row &row, Operation operation)
 
 SWEEP_ROW(calcCommon, "ALG_LIB_Field2Frame")
 {
-    row.insidePending = sweep::kInsideRefused;
     FieldRow(row, [](Frame &full, Frame &top, Frame &bottom, sweep::Call &c) {
         if (ALG_LIB_Field2Frame(&full.f, &top.f, &bottom.f) != 0)
             return c.refused();
@@ -528,7 +591,6 @@ SWEEP_ROW(calcCommon, "ALG_LIB_Field2Frame")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_Frame2Field")
 {
-    row.insidePending = sweep::kInsideRefused;
     FieldRow(row, [](Frame &full, Frame &top, Frame &bottom, sweep::Call &c) {
         if (ALG_LIB_Frame2Field(&top.f, &bottom.f, &full.f) != 0)
             return c.refused();
@@ -538,20 +600,42 @@ SWEEP_ROW(calcCommon, "ALG_LIB_Frame2Field")
         return c.accepted();
     });
 }
+// Reordering takes the formats whose chroma samples are counted: the others have none to reorder.
 SWEEP_ROW(calcCommon, "ALG_LIB_PlanToSemi")
 {
-    row.insidePending = sweep::kInsideRefused;
     FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
         if (ALG_LIB_PlanToSemi(&frame.f) != 0)
             return c.refused();
         c.expect(frame.f.pVirAddr[Y_INDEX] != nullptr, "a frame");
         return c.accepted();
-    });
+    }, kCountedChromaFormats);
 }
+namespace {
+
+// The most rows of a picture of the width (1 to 16384) whose counted chroma samples of one plane of
+// the format are at most 16384.
+double MostChromaRows(long long format, long long width)
+{
+    const double w = double(width);
+    double rows = 16384;
+    if (format == PIXEL_FORMAT_YUV_PLANAR_420 || format == PIXEL_FORMAT_YUV_SEMIPLANAR_420)
+        rows = 2 * std::floor(16384 / std::ceil(w / 2));
+    else if (format == PIXEL_FORMAT_YUV_FULL_444_A || format == PIXEL_FORMAT_YUV_FULL_444_B)
+        rows = std::floor(16384 / w);
+    return std::min(rows, 16384.0);
+}
+
+} // namespace
+
+// The inverse reorders at most 16384 chroma samples of a plane, of a frame with chroma planes.
 SWEEP_ROW(calcCommon, "ALG_LIB_SemiToPlan")
 {
-    row.insidePending = sweep::kInsideRefused;
-    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+    AddFrameSides(row, PIXEL_FORMAT_YUV_PLANAR_420, kChromaFormats, 1, 16384);
+    Named(row, "height").within({"width", "format"}, "chroma samples of a plane at most 16384", [](const sweep::Args &a) {
+        const long long width = a.whole("width");
+        return sweep::Bounds{1, width >= 1 && width <= 16384 ? MostChromaRows(a.whole("format"), width) : 16384.0};
+    });
+    FrameCall(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
         if (ALG_LIB_SemiToPlan(&frame.f) != 0)
             return c.refused();
         c.expect(frame.f.pVirAddr[Y_INDEX] != nullptr, "a frame");
@@ -627,7 +711,8 @@ template <typename Read>
 void ReadRow(sweep::Row &row, Read read, FileBits kind = FileBits::Any, uint32_t format = PIXEL_FORMAT_YUV_PLANAR_420,
              long long fileBits = 8)
 {
-    row.textFile("file", "frame.yuv", FrameBytes(16 * 8 * 2 * 3 / 2 * 2)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
+    // One frame of 16 x 8 samples of 8 bytes, the widest file samples.
+    row.textFile("file", "frame.yuv", FrameBytes(16 * 8 * 3 / 2 * 8)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
     AddFileBits(row, kind, fileBits);
     AddRecordHeight(row);
     row.call = [read, format](const sweep::Args &a, sweep::Call &c) {
@@ -652,7 +737,10 @@ template <typename Write>
 void WriteRow(sweep::Row &row, Write write, FileBits kind = FileBits::Any, long long format = PIXEL_FORMAT_YUV_PLANAR_420,
               long long fileBits = 8)
 {
-    AddFrameParams(row, format);
+    if (kind == FileBits::Ten) // V210 holds 4:2:2 planar frames in rows of groups of 6 pixels
+        AddFrameSides(row, format, {PIXEL_FORMAT_YUV_PLANAR_422}, 6, 16384);
+    else
+        AddFrameParams(row, format);
     AddFileBits(row, kind, fileBits);
     AddRecordHeight(row);
     row.call = [write](const sweep::Args &a, sweep::Call &c) {
@@ -675,7 +763,6 @@ void WriteRow(sweep::Row &row, Write write, FileBits kind = FileBits::Any, long 
 
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameEx")
 {
-    row.insidePending = sweep::kInsideRefused;
     ReadRow(row, ALG_LIB_ReadOneFrameEx);
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrame")
@@ -690,7 +777,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrame")
     WriteRow(row, [](const algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_WriteOneFrame(f, file); },
              FileBits::None);
 }
-SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameV210") { row.insidePending = sweep::kInsideRefused; WriteRow(row, ALG_LIB_WriteOneFrameV210, FileBits::Ten, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
+SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameV210") { WriteRow(row, ALG_LIB_WriteOneFrameV210, FileBits::Ten, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
 
 namespace {
 
@@ -784,8 +871,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_FreeRawMem")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
 {
-    row.insidePending = sweep::kInsideRefused;
-    row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 2)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
+    row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 8)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
     row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
     AddRecordHeight(row, kRawWords);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -835,25 +921,42 @@ struct Bitmap {
     ~Bitmap() { ALG_LIB_BMP_Destory(&b); }
 };
 
-void AddBitmapParams(sweep::Row &row, long long type = BITMAP_TYPE_888)
+// Bytes of a pixel of a bitmap type: 32 bits for 8888, 24 for 888 and the user type, 16 for the others.
+long long PixelBytes(long long type)
 {
-    row.size("size", 24, 10).field(kBmpWords).domain(1, 16384);
-    row.whole("type", sweep::Kind::Choice, type).upTo(BITMAP_TYPE_1555).field(kBmpWords)
-        .codes(BITMAP_TYPE_8888, BITMAP_TYPE_USER);
+    return type == BITMAP_TYPE_8888 ? 4 : type == BITMAP_TYPE_888 || type == BITMAP_TYPE_USER ? 3 : 2;
+}
+
+// The widest bitmap of pixels of the bytes whose rows, padded to 4 bytes, fit a stride of 16384 bytes.
+double WidestBitmap(long long bytes) { return double(16384 / bytes); }
+
+// A bitmap's width and height (its row within a stride of 16384 bytes) and type; types: the codes the
+// entry takes (empty: every code).
+void AddBitmapParams(sweep::Row &row, long long type = BITMAP_TYPE_888, const std::vector<long long> &types = {})
+{
+    row.whole("width", sweep::Kind::Whole, 24).field(kBmpWords).domain(1, WidestBitmap(2))
+        .within({"type"}, "a row of at most 16384 bytes of the type's pixels", [](const sweep::Args &a) {
+            return sweep::Bounds{1, WidestBitmap(PixelBytes(a.whole("type")))};
+        });
+    row.whole("height", sweep::Kind::Whole, 10).field(kBmpWords).domain(1, 16384);
+    sweep::Param &param = row.whole("type", sweep::Kind::Choice, type).upTo(BITMAP_TYPE_1555).field(kBmpWords);
+    if (types.empty())
+        param.codes(BITMAP_TYPE_8888, BITMAP_TYPE_USER);
+    else
+        param.codes(types);
 }
 
 bool MakeBitmap(Bitmap &bitmap, const sweep::Args &a)
 {
-    const sweep::Extent size = a.extent("size");
-    return ALG_LIB_BMP_CreateEx(&bitmap.b, int32_t(size.width), uint32_t(size.height), uint32_t(a.whole("type"))) == 0;
+    return ALG_LIB_BMP_CreateEx(&bitmap.b, int32_t(a.whole("width")), uint32_t(a.whole("height")), uint32_t(a.whole("type"))) == 0;
 }
 
 // Rows of an operation on a bitmap made from the row's size and type: a bitmap the library
 // refuses to make (its record unchanged, as the creation row checks) is the refusal.
 template <typename Operation>
-void BitmapRow(sweep::Row &row, Operation operation, long long type = BITMAP_TYPE_888)
+void BitmapRow(sweep::Row &row, Operation operation, long long type = BITMAP_TYPE_888, const std::vector<long long> &types = {})
 {
-    AddBitmapParams(row, type);
+    AddBitmapParams(row, type, types);
     row.call = [operation](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         if (!MakeBitmap(bitmap, a))
@@ -866,7 +969,6 @@ void BitmapRow(sweep::Row &row, Operation operation, long long type = BITMAP_TYP
 
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateEx")
 {
-    row.insidePending = sweep::kInsideRefused;
     AddBitmapParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
@@ -879,13 +981,13 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateEx")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Create")
 {
-    row.insidePending = sweep::kInsideRefused;
-    row.size("size", 24, 10).field(kBmpWords).domain(1, 16384);
+    // A bitmap of 24-bit pixels.
+    row.whole("width", sweep::Kind::Whole, 24).field(kBmpWords).domain(1, WidestBitmap(3));
+    row.whole("height", sweep::Kind::Whole, 10).field(kBmpWords).domain(1, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         c.output(bitmap.b, "bitmap record");
-        const sweep::Extent size = a.extent("size");
-        if (ALG_LIB_BMP_Create(&bitmap.b, int32_t(size.width), uint32_t(size.height)) != 0)
+        if (ALG_LIB_BMP_Create(&bitmap.b, int32_t(a.whole("width")), uint32_t(a.whole("height"))) != 0)
             return c.refused();
         c.within(ALG_LIB_BMP_GetWidth(&bitmap.b), 1, 65535, "width");
         return c.accepted();
@@ -914,7 +1016,6 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateWithHeader")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Destory")
 {
-    row.insidePending = sweep::kInsideRefused;
     BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
         c.expect(ALG_LIB_BMP_Destory(&bitmap.b) == 0 && bitmap.b.m_pstBMI == nullptr, "destroyed");
         return c.accepted();
@@ -1011,7 +1112,6 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_SaveToPath")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Save")
 {
-    row.insidePending = sweep::kInsideRefused;
     BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
         FILE *file = std::fopen("saved.bmp", "wb");
         const int32_t r = ALG_LIB_BMP_Save(&bitmap.b, file);
@@ -1026,7 +1126,6 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Save")
 #define SWEEP_BITMAP_QUERY(entry, check)                                                       \
     SWEEP_ROW(calcCommon, #entry)                                                              \
     {                                                                                          \
-        row.insidePending = sweep::kInsideRefused;                                             \
         BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {               \
             const algBITMAP_S &b = bitmap.b;                                                   \
             c.expect(check, #check);                                                           \
@@ -1086,10 +1185,10 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_GetPixelAddress")
         return c.accepted();
     };
 }
+// The dumps take 4:4:4 frames, as wide as a bitmap row of 24-bit pixels holds.
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpFromFrame")
 {
-    row.insidePending = sweep::kInsideRefused;
-    AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_444);
+    AddFrameSides(row, PIXEL_FORMAT_YUV_PLANAR_444, kFullChromaFormats, 1, (long long)WidestBitmap(3));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
@@ -1104,8 +1203,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpFromFrame")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpToFrame")
 {
-    row.insidePending = sweep::kInsideRefused;
-    AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_444);
+    AddFrameSides(row, PIXEL_FORMAT_YUV_PLANAR_444, kFullChromaFormats, 1, (long long)WidestBitmap(3));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a, 16)) // the dump writes 16-bit samples
@@ -1123,37 +1221,47 @@ namespace {
 // A pixel conversion into a bitmap of the destination size: one of another size is refused.
 using PixelConversion = int32_t (*)(algBITMAP_S *, const algBITMAP_S *);
 
-void PixelConversionRow(sweep::Row &row, PixelConversion convert, long long sourceType, uint32_t destinationType)
+// A side of the destination: the source's for the valid one.
+long long DestinationSide(const sweep::Args &a, const std::string &side)
 {
-    row.size("destination size", 24, 10).field({"Width", "Height", "Stride"}).domain(1, 16384);
-    row.group("source and destination", {"size", "destination size"}, [](const sweep::Args &a) {
-        return a.extent("size").width == a.extent("destination size").width &&
-               a.extent("size").height == a.extent("destination size").height;
+    const sweep::Value &value = a["destination " + side];
+    return value.label == "valid" ? a.whole(side) : value.whole;
+}
+
+void PixelConversionRow(sweep::Row &row, PixelConversion convert, const std::vector<long long> &sourceTypes,
+                        uint32_t destinationType)
+{
+    row.whole("destination width", sweep::Kind::Whole, 24).field({"Width", "Stride"})
+        .domain(1, WidestBitmap(PixelBytes(destinationType)));
+    row.whole("destination height", sweep::Kind::Whole, 10).field({"Height"}).domain(1, 16384);
+    // The valid destination has the source's size; one of another size is given by a call.
+    row.group("source and destination", {"width", "height", "destination width", "destination height"}, [](const sweep::Args &a) {
+        return DestinationSide(a, "width") == a.whole("width") && DestinationSide(a, "height") == a.whole("height");
     });
     BitmapRow(row, [convert, destinationType](Bitmap &bitmap, const sweep::Args &a, sweep::Call &c) {
         Bitmap out;
-        const sweep::Extent size = a.extent("destination size");
-        if (ALG_LIB_BMP_CreateEx(&out.b, int32_t(size.width), uint32_t(size.height), destinationType) != 0)
+        if (ALG_LIB_BMP_CreateEx(&out.b, int32_t(DestinationSide(a, "width")), uint32_t(DestinationSide(a, "height")),
+                                 destinationType) != 0)
             return c.refused();
         c.output(out.b.m_pu8Bits, std::size_t(ALG_LIB_BMP_GetStride(&out.b)) * ALG_LIB_BMP_GetHeight(&out.b), "converted pixels");
         if (convert(&out.b, &bitmap.b) != 0)
             return c.refused();
         c.expect(true, "converted");
         return c.accepted();
-    }, sourceType);
+    }, sourceTypes.front(), sourceTypes);
+    // The source is no wider than a destination row of its size holds.
+    Named(row, "width").domain(1, std::min(WidestBitmap(2), WidestBitmap(PixelBytes(destinationType))));
 }
 
 } // namespace
 
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_888To1555")
 {
-    row.insidePending = sweep::kInsideRefused;
-    PixelConversionRow(row, ALG_LIB_BMP_888To1555, BITMAP_TYPE_888, BITMAP_TYPE_1555);
+    PixelConversionRow(row, ALG_LIB_BMP_888To1555, {BITMAP_TYPE_888, BITMAP_TYPE_USER}, BITMAP_TYPE_1555); // 24-bit sources
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_1555To8888")
 {
-    row.insidePending = sweep::kInsideRefused;
-    PixelConversionRow(row, ALG_LIB_BMP_1555To8888, BITMAP_TYPE_1555, BITMAP_TYPE_8888);
+    PixelConversionRow(row, ALG_LIB_BMP_1555To8888, {BITMAP_TYPE_1555}, BITMAP_TYPE_8888);
 }
 
 namespace {
