@@ -290,6 +290,8 @@ typedef struct {
 #define CFG_STOP_HELP (-1) /* usage printed: stop with exit status -1 */
 #define CFG_STOP_ERROR 300 /* malformed input or a limit violation: stop with exit status 300 */
 
+/* ParseContent (and Configure through it) refuses a value outside its entry's limits as TestParams
+ * would, but for the lowered minimum of kind 3, which needs TestParams' offset. */
 CALC_COMMON_EXPORT int Configure(void *pContext, CFG_MAP_S *pstMap, int argc, char **argv);
 CALC_COMMON_EXPORT char *GetConfigFileContent(const char *pszFileName);
 CALC_COMMON_EXPORT int ParseContent(void *pContext, CFG_MAP_S *pstMap, char *pszBuf, uint32_t u32Size);
