@@ -18,26 +18,101 @@ constexpr int kBits = 12;
 constexpr uint16_t kSeed = 0x5A5A;
 constexpr const char *kUnsigned16 = "the field is an unsigned 16-bit number: INT_MIN is 0 there";
 
-// A flat field at 12 bits falling off to about 60 % in the corners, over a black level of 200.
+// The signal of a flat field at 12 bits above its black level, falling off to about 60 % in the
+// corners; flat at kPeak over the centre window, the level the white-level bound is taken at.
+constexpr double kPeak = 2998;
 double Vignetted(std::size_t i)
 {
     const double x = double(i % kWidth) - kWidth / 2.0;
     const double y = double(i / kWidth) - kHeight / 2.0;
     const double r2 = (x * x + y * y) / (kWidth * kWidth / 4.0 + kHeight * kHeight / 4.0);
-    return std::floor(200 + 3000 * (1 - 0.4 * r2));
+    return std::min(kPeak, std::floor(3000 * (1 - 0.4 * r2)));
 }
 
-void ConfigParams(sweep::Row &row, bool checked)
+// The sensor's signal at a bit depth (the 12-bit one scaled) and its white level.
+int RenderedBits(long long rawBit) { return int(std::clamp<long long>(rawBit, 1, 16)); }
+double AtDepth(double signal, long long rawBit) { return std::floor(std::ldexp(signal, RenderedBits(rawBit) - kBits)); }
+double WhiteOf(long long rawBit) { return std::ldexp(1.0, RenderedBits(rawBit)) - 1; }
+
+// The black level leaves the flat field's peak below the white level: a window at the white level
+// holds no usable signal.
+sweep::Bounds BelowWhite(const sweep::Args &a)
+{
+    return {0, WhiteOf(a.whole("raw_bit")) - 1 - AtDepth(kPeak, a.whole("raw_bit"))};
+}
+
+// The rows' frames are rendered at the configuration's bit depth over its black level: only the
+// calibrations measure the signal against the white level.
+void BlackBelowWhite(sweep::Row &row)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == "blc_offset")
+            param.within({"raw_bit"}, "at most the white level minus the flat field's peak", BelowWhite);
+}
+
+// The centre column lies in the frame and is even.
+sweep::Bounds CentreInFrame(const sweep::Args &a)
+{
+    return {0, double(std::max<long long>(0, (a.extent("image").width - 1) / 2 * 2))};
+}
+
+// The centre row the rows give: the frame's middle row, even, at most the valid one.
+uint16_t CentreRow(long long height) { return uint16_t(std::clamp<long long>(height / 4 * 2, 0, kHeight / 2)); }
+
+// The calibration core's radius runs from the centre to the end point (0, end_y): R2 from 131584 to
+// 2^31. The centre column is at least the one that gives the least radius.
+sweep::Bounds CentreForRadius(const sweep::Args &a)
+{
+    const double dy = double(CentreRow(a.extent("image").height)) - double(uint16_t(a.whole("end_y")));
+    const double least = std::ceil(std::sqrt(std::max(0.0, 131584 - dy * dy)));
+    return {least + std::fmod(least, 2), CentreInFrame(a).hi};
+}
+
+// The end row lies at most 46341 pixels from the centre (the end points near the centre's row, whose
+// radius is too small, are refused naming the radius).
+sweep::Bounds EndForRadius(const sweep::Args &a)
+{
+    const double dx = double(uint16_t(a.whole("center_x")));
+    const double reach = std::floor(std::sqrt(std::max(0.0, std::ldexp(1.0, 31) - dx * dx)));
+    return {0, std::min(65535.0, CentreRow(a.extent("image").height) + reach)};
+}
+
+void RadiusBounds(sweep::Row &row)
+{
+    for (sweep::Param &param : row.params) {
+        if (param.name == "center_x")
+            param.within({"end_y"}, "a radius of at least 362.7 pixels to the end point", CentreForRadius);
+        if (param.name == "end_y")
+            param.within({"center_x"}, "a radius of at most 46341 pixels from the centre", EndForRadius);
+    }
+}
+
+void ConfigParams(sweep::Row &row, bool checked, bool calibration)
 {
     // A flat field: a uniform frame is one (unity gains). The calibration refuses the all-0 and the
     // saturated frames (a window at the black or the white level) and the noise frames (the centre
     // window's samples spread beyond their level); the correction takes any frame.
     row.frame("frame", kBits).field({"level", "signal", "channel", "data_in"});
-    sweep::Param &image = row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius", "center"}).domain(120, 16383);
+    // Sides are multiples of 4 from 120 to 16380. The calibrations need a radius of 362.7 pixels at
+    // least (R2 of 131584), half the frame's diagonal without manual points: heights from 344 at the
+    // valid width, widths from 544 at the valid height (one range of sides cannot say the latter).
+    sweep::Param &image = row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius", "center"})
+                              .domain(calibration ? 344 : 120, 16380);
+    std::vector<std::string> skipped;
+    std::string reasons;
+    if (calibration) {
+        skipped.push_back("width at low bound");
+        reasons = "the least width depends on the height: 344 x 480 has a radius of 294 pixels";
+    }
     // The cores without the configuration check read the frame the configuration describes:
     // a 65535 x 65535 frame (-1 and INT_MAX cast into the 16-bit fields) is 8 GB.
-    if (!checked)
-        image.without({"-1 x -1", "INT_MAX x INT_MAX"}, "no length is passed with the frame: it is img_width x img_height samples");
+    if (!checked) {
+        skipped.insert(skipped.end(), {"-1 x -1", "INT_MAX x INT_MAX"});
+        reasons += std::string(reasons.empty() ? "" : "; ") +
+                   "no length is passed with the frame: it is img_width x img_height samples";
+    }
+    if (!skipped.empty())
+        image.without(skipped, reasons);
     row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
     row.whole("raw_bit", sweep::Kind::BitDepth, kBits).codes({8, 10, 12, 14, 16});
     row.whole("radial_scale", sweep::Kind::Choice, 1).upTo(13).field({"radial_scale", "mesh_scale"}).codes(0, 13)
@@ -49,7 +124,8 @@ void ConfigParams(sweep::Row &row, bool checked)
     // The optical centre lies in the frame; the end point, which sets the radius, is any pixel
     // position (a radius too small or too large is refused).
     row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center", "radius", "Center_x"})
-        .domain(0, kWidth - 1).without({"INT_MIN"}, kUnsigned16);
+        .domain(0, kWidth - 2).without({"INT_MIN"}, kUnsigned16)
+        .within({"image"}, "an even column inside the frame", CentreInFrame);
     row.whole("end_y", sweep::Kind::Coordinate, 0).field({"end", "radius"}).domain(0, 65535)
         .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "above high bound", "below low bound"},
                  "the end point is an unsigned 16-bit number: the row cannot pass one outside 0 to 65535");
@@ -68,7 +144,7 @@ struct Frame {
         cfg.img_height = uint16_t(a.extent("image").height);
         cfg.manual_enable = uint32_t(a.whole("manual_enable"));
         cfg.center_x = uint16_t(a.whole("center_x"));
-        cfg.center_y = kHeight / 2;
+        cfg.center_y = CentreRow(a.extent("image").height);
         cfg.end_x = 0;
         cfg.end_y = uint16_t(a.whole("end_y"));
         cfg.radial_scale = uint16_t(a.whole("radial_scale"));
@@ -80,8 +156,11 @@ struct Frame {
         std::size_t count = std::size_t(cfg.img_width) * cfg.img_height;
         if (cfg.img_width > 16383 || cfg.img_height > 16383)
             count = std::size_t(kWidth) * kHeight;
+        const double black = double(cfg.blc_offset[0]);
+        const long long rawBit = a.whole("raw_bit");
         samples = sweep::SamplesAs<uint16_t>(a.fill("frame"), count, kBits, [&](std::size_t i) {
-            return count == std::size_t(kWidth) * kHeight ? Vignetted(i) : 2000.0;
+            const double signal = count == std::size_t(kWidth) * kHeight ? Vignetted(i) : 1800.0;
+            return std::min(black + AtDepth(signal, rawBit), WhiteOf(rawBit));
         });
         if (samples.empty())
             samples.push_back(0);
@@ -184,22 +263,22 @@ SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_version")
 
 SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
-    ConfigParams(row, true);
+    ConfigParams(row, true, true);
+    BlackBelowWhite(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(true, a, c); };
 }
 
 SWEEP_ROW(calcRadialShading, "isp_radial_shading_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
-    ConfigParams(row, false);
+    ConfigParams(row, false, true);
+    BlackBelowWhite(row);
+    RadiusBounds(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(false, a, c); };
 }
 
 SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
 {
-    row.insidePending = sweep::kInsideRefused;
-    ConfigParams(row, true);
+    ConfigParams(row, true, false);
     row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(true, a, c); };
@@ -207,8 +286,7 @@ SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
 
 SWEEP_ROW(calcRadialShading, "isp_rlsc_correction")
 {
-    row.insidePending = sweep::kInsideRefused;
-    ConfigParams(row, false);
+    ConfigParams(row, false, false);
     row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(false, a, c); };
