@@ -31,16 +31,55 @@ double Vignetted(std::size_t i)
     return std::floor(200 + 3000 * (1 - 0.4 * r2));
 }
 
+// The calibrations' flat field: its signal above the black level at 12 bits, flat at kPeak over the
+// brightest node's window (the level the white-level bound is taken at).
+constexpr double kPeak = 2950;
+double FlatSignal(std::size_t i) { return std::min(kPeak, Vignetted(i) - 200); }
+
+// A sample of the sensor at a bit depth (the 12-bit signal scaled) over a black level, clipped at
+// the white level.
+int RenderedBits(long long rawBit) { return int(std::clamp<long long>(rawBit, 8, 16)); }
+double AtDepth(double signal, long long rawBit) { return std::floor(std::ldexp(signal, RenderedBits(rawBit) - kBits)); }
+double Rendered(double signal, double black, long long rawBit)
+{
+    return std::min(black + AtDepth(signal, rawBit), std::ldexp(1.0, RenderedBits(rawBit)) - 1);
+}
+
+// The black level leaves the flat field's peak below the white level of the bit depth: a brightest
+// window at the white level holds no usable signal.
+void BlackBelowWhite(sweep::Row &row)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == "black_level")
+            param.within({"raw_bit"}, "at most the white level minus the flat field's peak", [](const sweep::Args &a) {
+                const long long rawBit = a.whole("raw_bit");
+                const int bits = int(std::min<uint32_t>(uint32_t(rawBit), 32)); // as the 32-bit field is read
+                return sweep::Bounds{0, std::ldexp(1.0, bits) - 2 - AtDepth(kPeak, rawBit)};
+            });
+}
+
+// A centre column inside the frame, from the given least column.
+sweep::Param &CentreInFrame(sweep::Param &param, double least)
+{
+    return param.within({"image"}, "a column inside the frame", [least](const sweep::Args &a) {
+        return sweep::Bounds{least, double(a.extent("image").width - 1)};
+    });
+}
+
 // A frame of the configured size where it fits the library's sides (the valid content for the
 // valid size, a flat field otherwise), else one of the valid size: the checks refuse before reading.
-std::vector<uint16_t> FrameOf(sweep::Fill fill, std::size_t width, std::size_t height)
+// Rendered at the configuration's bit depth over its black level.
+std::vector<uint16_t> FrameOf(const sweep::Args &a, std::size_t width, std::size_t height)
 {
     std::size_t count = width * height;
     if (width > kSide || height > kSide)
         count = std::size_t(kWidth) * kHeight;
     const bool valid = count == std::size_t(kWidth) * kHeight;
-    std::vector<uint16_t> samples =
-        sweep::SamplesAs<uint16_t>(fill, count, kBits, [&](std::size_t i) { return valid ? Vignetted(i) : 2000.0; });
+    const double black = double(uint16_t(a.whole("black_level")));
+    const long long rawBit = a.whole("raw_bit");
+    std::vector<uint16_t> samples = sweep::SamplesAs<uint16_t>(a.fill("frame"), count, kBits, [&](std::size_t i) {
+        return Rendered(valid ? FlatSignal(i) : 1800.0, black, rawBit);
+    });
     if (samples.empty())
         samples.push_back(0);
     return samples;
@@ -181,16 +220,16 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_version")
 
 SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
+    BlackBelowWhite(row);
     row.flag("fish_eye_flag", 0).field({"fish_eye_flag", "center", "radius"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         mlsc_calib_cfg cfg = ConfigOf(a);
         cfg.fish_eye_flag = uint32_t(a.whole("fish_eye_flag"));
         cfg.center_x = kWidth / 2;
         cfg.center_y = kHeight / 2;
-        cfg.radius = 120;
-        const std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        cfg.radius = 200; // the least the fisheye search takes
+        const std::vector<uint16_t> frame = FrameOf(a, cfg.img_width, cfg.img_height);
         std::unique_ptr<mlsc_calib_table> table = SeededTable();
         c.output(table.get(), sizeof(mlsc_calib_table), "mlsc_table");
         if (mpi_isp_mlsc_calibration(frame.data(), &cfg, table.get()) != 0)
@@ -205,10 +244,15 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
 
 SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
-    // The grid of chip kind 2 is 33 x 33; 32 equal steps span at most the 120 cell columns.
-    row.whole("grid_num", sweep::Kind::Count, 33).field({"grid_num"}).codes({33});
+    BlackBelowWhite(row);
+    // The grid of chip kind 2 is 33 x 33, that of chip kinds 3 and 5 17 x 17; 32 equal steps span at
+    // most the 120 cell columns.
+    row.whole("grid_num", sweep::Kind::Count, 33).field({"grid_num"}).codes({17, 33})
+        .within({"chip_type"}, "the mesh of the chip kind", [](const sweep::Args &a) {
+            const double nodes = a.whole("chip_type") == 3 || a.whole("chip_type") == 5 ? 17 : 33;
+            return sweep::Bounds{nodes, nodes};
+        });
     row.whole("step", sweep::Kind::Whole, 3).field({"step"}).domain(1, kWidth / 2 / 32); // valid: the symmetric grid
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const mlsc_calib_cfg cfg = ConfigOf(a);
@@ -216,7 +260,7 @@ SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
         grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
         if (a["step"].label != "valid")
             std::fill(grid.step_x, grid.step_x + MLSC_MAX_GRID, uint32_t(a.whole("step")));
-        const std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        const std::vector<uint16_t> frame = FrameOf(a, cfg.img_width, cfg.img_height);
         std::unique_ptr<mlsc_calib_table> table = SeededTable();
         c.output(table.get(), sizeof(mlsc_calib_table), "mlsc_table");
         if (lsc_generate_grid_info(frame.data(), &cfg, &grid, table.get()) != 0)
@@ -228,7 +272,6 @@ SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
 
 SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
 {
-    row.insidePending = sweep::kInsideRefused;
     // A flat field, as for the mesh gains: the radial step refuses the all-0, saturated and noise
     // frames by its brightest and its centre window.
     row.frame("frame", kBits).field({"level", "signal", "channel"});
@@ -240,19 +283,23 @@ SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
                  "no length is passed with the frame (stride x img_height samples); the height's own low bound is 88")
         .domain(120, 8192);
     // The profile's centre lies in the frame.
-    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"}).domain(0, kWidth - 1);
-    row.whole("win_size", sweep::Kind::Count, 20).field({"win_size"}).domain(1, kHeight);
+    CentreInFrame(row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"}).domain(0, kWidth - 1), 0);
+    // A window of 4 pixels is the least that holds the two cells a trimmed mean needs; at most the
+    // valid frame's shorter side.
+    row.whole("win_size", sweep::Kind::Count, 20).field({"win_size"}).domain(4, kHeight);
     row.whole("raw_bit", sweep::Kind::BitDepth, kBits).anyValue("the radial step does not read it");
     row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
     row.whole("black_level", sweep::Kind::Whole, 200).field({"black", "level", "signal"}).domain(0, 4095);
     // s of 6 or less stores g x 2^(15-s), above 6 (g - 1) x 2^(23-s).
     row.whole("gain_scale", sweep::Kind::Choice, 3).upTo(13).field({"gain_scale"}).codes(0, 23);
+    BlackBelowWhite(row);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const rlsc_gain_cfg cfg = RadialConfigOf(a);
         std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(
             a.fill("frame"), std::size_t(cfg.img_width) * cfg.img_height, kBits, [&](std::size_t i) {
-                return cfg.img_width == kWidth && cfg.img_height == kHeight ? Vignetted(i) : 2000.0;
+                const bool valid = cfg.img_width == kWidth && cfg.img_height == kHeight;
+                return Rendered(valid ? FlatSignal(i) : 1800.0, cfg.black_level[0], cfg.raw_bit);
             });
         frame.push_back(0);
         std::unique_ptr<mlsc_calib_table> table = SeededTable();
@@ -271,20 +318,22 @@ SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
 
 SWEEP_ROW(calcMeshShading, "lsc_fisheye_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
+    BlackBelowWhite(row);
+    // Chip kinds 3 and 5 have no fisheye calibration.
+    row.params[2].codes({0, 1, 2, 4});
     // A frame narrower than the centre's column is refused naming the centre.
     row.params[1].field({"img_width", "img_height", "center"});
     // The fisheye step needs a radius of 200 at least; the centre lies in the frame.
     row.whole("radius", sweep::Kind::Count, 200).field({"radius"}).domain(200, 8192);
-    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"}).domain(120, kWidth - 1);
+    CentreInFrame(row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"}).domain(120, kWidth - 1), 120);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         mlsc_calib_cfg cfg = ConfigOf(a);
         cfg.fish_eye_flag = 1;
         cfg.radius = uint16_t(a.whole("radius"));
         cfg.center_x = uint16_t(a.whole("center_x"));
         cfg.center_y = kHeight / 2;
-        std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        std::vector<uint16_t> frame = FrameOf(a, cfg.img_width, cfg.img_height);
         const lsc_grid_step_xy grid = GridOf(cfg);
         std::unique_ptr<mlsc_calib_table> table = SeededTable();
         c.output(frame.data(), frame.size() * 2, "data");
@@ -303,7 +352,7 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_correction")
     row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const mlsc_calib_cfg cfg = ConfigOf(a);
-        const std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        const std::vector<uint16_t> frame = FrameOf(a, cfg.img_width, cfg.img_height);
         const std::unique_ptr<mlsc_calib_table> table = UnityTable(cfg);
         std::vector<uint16_t> out(frame.size(), kSeed);
         c.output(out.data(), out.size() * 2, "data_out");
