@@ -23,24 +23,64 @@ constexpr int kHeight = 120;
 constexpr int kBits = 12;
 constexpr int kLights = 7; // slots 0..6: the required six and H
 
-// A flat field of one light: its R and B levels move with the slot, the fall-off is radial.
-double LightSample(int slot, std::size_t i)
+// The radial fall-off of a width x height frame at a squared distance from its centre; flat over
+// the reader's centre window (20 plane elements, 40 pixels, about the centre), so that the
+// white-level bound holds at its level.
+double Fall(double squared, long long width, long long height)
 {
-    const std::size_t x = i % kWidth;
-    const std::size_t y = i / kWidth;
-    const double dx = double(x) - kWidth / 2.0;
-    const double dy = double(y) - kHeight / 2.0;
-    const double fall = 1 - 0.35 * (dx * dx + dy * dy) / (kWidth * kWidth / 4.0 + kHeight * kHeight / 4.0);
-    const int code = int(((y & 1) << 1) | (x & 1)); // RGGB
-    const double level = code == 0 ? 900 + 120 * slot : code == 3 ? 2100 - 120 * slot : 1800;
-    const double colourFall = code == 0 ? 1 - 0.05 * slot * (1 - fall) : 1;
-    return std::floor(200 + level * fall * colourFall);
+    constexpr double kCentreWindow = 2 * 20.0 * 20.0;
+    return 1 - 0.35 * std::max(squared, kCentreWindow) / (double(width * width) / 4.0 + double(height * height) / 4.0);
 }
 
-bool WriteRaw(const std::string &path, int slot, sweep::Fill fill, std::size_t count)
+// The brightest level of the colour planes (B of slot 0) and of the luminance plane (G), at 12 bits.
+constexpr double kBrightestColour = 2100;
+constexpr double kBrightestGreen = 1800;
+
+// The sensor at the configuration's bit depth (the 12-bit signal scaled).
+int RenderedBits(long long rawBit) { return int(std::clamp<long long>(rawBit, 8, 16)); }
+double AtDepth(double signal, long long rawBit) { return std::floor(std::ldexp(signal, RenderedBits(rawBit) - kBits)); }
+
+struct Light {
+    long long width = kWidth, height = kHeight;
+    double black = 200;
+    long long rawBit = kBits;
+};
+
+// A flat field of one light over the black level, clipped at the white level: its R and B levels
+// move with the slot, the fall-off is radial.
+double LightSample(int slot, std::size_t i, const Light &light)
 {
-    const std::vector<uint16_t> samples =
-        sweep::SamplesAs<uint16_t>(fill, count, kBits, [slot](std::size_t i) { return LightSample(slot, i); });
+    const std::size_t x = i % std::size_t(light.width);
+    const std::size_t y = i / std::size_t(light.width);
+    const double dx = double(x) - double(light.width) / 2.0;
+    const double dy = double(y) - double(light.height) / 2.0;
+    const double fall = Fall(dx * dx + dy * dy, light.width, light.height);
+    const int code = int(((y & 1) << 1) | (x & 1)); // RGGB
+    const double level = code == 0 ? 900 + 120 * slot : code == 3 ? kBrightestColour - 120 * slot : kBrightestGreen;
+    const double colourFall = code == 0 ? 1 - 0.05 * slot * (1 - fall) : 1;
+    const double signal = AtDepth(std::floor(level * fall * colourFall), light.rawBit);
+    return std::min(light.black + signal, std::ldexp(1.0, RenderedBits(light.rawBit)) - 1);
+}
+
+// The black level leaves the brightest plane the call reads below the white level: a centre
+// window at the white level is saturated.
+void BlackBelowWhite(sweep::Row &row, double brightest)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == "black_level")
+            param.within({"raw_bit"}, "at most the white level minus the brightest plane's level", [brightest](const sweep::Args &a) {
+                const long long rawBit = a.whole("raw_bit");
+                const sweep::Extent image = a.extent("image");
+                const double peak = AtDepth(std::floor(brightest * Fall(0, image.width, image.height)), rawBit);
+                const int bits = int(std::clamp<long long>(rawBit, 0, 30));
+                return sweep::Bounds{0, std::ldexp(1.0, bits) - 2 - peak};
+            });
+}
+
+bool WriteRaw(const std::string &path, int slot, sweep::Fill fill, std::size_t count, const Light &light)
+{
+    const std::vector<uint16_t> samples = sweep::SamplesAs<uint16_t>(
+        fill, count, kBits, [slot, &light](std::size_t i) { return LightSample(slot, i, light); });
     FILE *f = std::fopen(path.c_str(), "wb");
     if (f == nullptr)
         return false;
@@ -65,6 +105,23 @@ void ConfigParams(sweep::Row &row)
     row.deadlineSeconds = 60;
 }
 
+// Writes the RAW file of a slot at the configured size (up to the library's sides; beyond them, a
+// file of the valid size) and names it in the configuration.
+void AddLight(isp_acs_calibration_cfg &cfg, int slot, const sweep::Args &a)
+{
+    const bool fits = cfg.img_width > 0 && cfg.img_height > 0 && cfg.img_width <= 8192 && cfg.img_height <= 8192;
+    Light light;
+    if (fits) {
+        light.width = cfg.img_width;
+        light.height = cfg.img_height;
+    }
+    light.black = double(std::clamp<long long>(a.whole("black_level"), 0, 65535));
+    light.rawBit = cfg.raw_bit;
+    const std::string path = "light" + std::to_string(slot) + ".raw";
+    std::snprintf(cfg.raw_path[slot], ACS_PATH_LEN, "%s", path.c_str());
+    cfg.light_valid[slot] = WriteRaw(path, slot, a.fill("frame"), std::size_t(light.width * light.height), light) ? 1 : 0;
+}
+
 // The configuration with the RAW files of the valid size written for slots 0..6 (up to the
 // library's sides, the configured size; beyond them, files of the valid size).
 std::unique_ptr<isp_acs_calibration_cfg> ConfigOf(const sweep::Args &a)
@@ -83,14 +140,8 @@ std::unique_ptr<isp_acs_calibration_cfg> ConfigOf(const sweep::Args &a)
     cfg->model_ab_step = 0.05;
     cfg->y_light_type[0] = ACS_LIGHT_A;
     cfg->y_light_type[1] = ACS_LIGHT_D50;
-    const bool fits = cfg->img_width > 0 && cfg->img_height > 0 && cfg->img_width <= 8192 && cfg->img_height <= 8192;
-    const std::size_t count = fits ? std::size_t(cfg->img_width) * std::size_t(cfg->img_height)
-                                   : std::size_t(kWidth) * kHeight;
-    for (int slot = 0; slot < kLights; ++slot) {
-        const std::string path = "light" + std::to_string(slot) + ".raw";
-        std::snprintf(cfg->raw_path[slot], ACS_PATH_LEN, "%s", path.c_str());
-        cfg->light_valid[slot] = WriteRaw(path, slot, a.fill("frame"), count) ? 1 : 0;
-    }
+    for (int slot = 0; slot < kLights; ++slot)
+        AddLight(*cfg, slot, a);
     return cfg;
 }
 
@@ -139,8 +190,8 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_version")
 
 SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
+    BlackBelowWhite(row, kBrightestColour);
     row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
@@ -166,8 +217,8 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
 
 SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
+    BlackBelowWhite(row, kBrightestGreen);
     row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
@@ -256,8 +307,8 @@ struct Maps {
 
 SWEEP_ROW(calcColorShading, "acs_single_light_average")
 {
-    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
+    BlackBelowWhite(row, kBrightestColour);
     row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
         .because("the length of the caller's array of maps: any that holds the lights the library writes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -275,8 +326,8 @@ SWEEP_ROW(calcColorShading, "acs_single_light_average")
 
 SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 {
-    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
+    BlackBelowWhite(row, kBrightestColour);
     // The size of the caller's index array: at least the 64 the library writes.
     row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"}).domain(ACS_LIGHT_INDEX_NUM, INT32_MAX)
         .because("the length of the caller's index array: any that holds the 64 the library writes");
@@ -300,14 +351,17 @@ SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 
 SWEEP_ROW(calcColorShading, "y_shading_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
-    // A slot of the ten; the row writes files for slots 0 to 6, and an empty slot is refused.
+    BlackBelowWhite(row, kBrightestGreen);
+    // A slot of the ten; the row writes files for slots 0 to 6 and for the slot it names, as a
+    // caller gives the file of the light it names.
     row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1)
         .field({"y_light_type", "raw"}).codes(0, ACS_LIGHT_NUM - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         cfg->y_light_type[1] = int32_t(a.whole("y_light_type"));
+        if (cfg->y_light_type[1] >= kLights && cfg->y_light_type[1] < ACS_LIGHT_NUM)
+            AddLight(*cfg, cfg->y_light_type[1], a);
         std::vector<double> high(Maps::kPlane, -7.5), low(Maps::kPlane, -7.5);
         int16_t highType = 77;
         int16_t lowType = 77;
@@ -359,8 +413,8 @@ void GridParams(sweep::Row &row)
 
 SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
 {
-    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
+    BlackBelowWhite(row, kBrightestColour);
     row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
         .because("the length of the caller's array of maps: any that holds the lights the library writes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -408,16 +462,16 @@ sweep::Outcome ResampleCall(bool colour, const sweep::Args &a, sweep::Call &c)
 
 SWEEP_ROW(calcColorShading, "resample_image")
 {
-    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
+    BlackBelowWhite(row, kBrightestColour);
     GridParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(true, a, c); };
 }
 
 SWEEP_ROW(calcColorShading, "resample_y_image")
 {
-    row.insidePending = sweep::kInsideRefused;
     PieceParams(row);
+    BlackBelowWhite(row, kBrightestColour);
     GridParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(false, a, c); };
 }
