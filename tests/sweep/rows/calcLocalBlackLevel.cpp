@@ -4,6 +4,7 @@
 
 #include "lblc_calib.h"
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -23,15 +24,31 @@ double Dark(std::size_t i)
     return 240.0 + double(i % kWidth) / 8.0 + double((i * 7) % 5);
 }
 
-// Two 16-bit little-endian frames of the valid size in dark.raw, from the row's frame fill.
-bool WriteDarkFile(sweep::Fill fill)
+// The dark frame of a width at a bit depth (the 12-bit levels scaled).
+double DarkAt(std::size_t i, std::size_t width, long long rawBit)
 {
-    const std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(fill, std::size_t(kWidth) * kHeight, kBits, Dark);
+    const double level = 240.0 + double(i % width) / 8.0 + double((i * 7) % 5);
+    return std::floor(std::ldexp(level, int(std::clamp<long long>(rawBit, 8, 16)) - kBits));
+}
+
+// The 16-bit little-endian frames of the configuration in dark.raw, from the row's frame fill: as
+// many as frame_num counts, of the configured size at its bit depth, as a caller gives them (up to
+// the library's limits, which it checks before reading; beyond them two of the valid size).
+bool WriteDarkFile(const sweep::Args &a)
+{
+    const sweep::Extent image = a.extent("image");
+    const bool fits = image.width >= 1 && image.height >= 1 && image.width <= 8192 && image.height <= 8192;
+    const std::size_t width = fits ? std::size_t(image.width) : std::size_t(kWidth);
+    const std::size_t height = fits ? std::size_t(image.height) : std::size_t(kHeight);
+    const long long frames = a.whole("frame_num") >= 1 && a.whole("frame_num") <= 256 ? a.whole("frame_num") : 2;
+    const long long rawBit = a.whole("raw_bit");
+    const std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(
+        a.fill("frame"), width * height, kBits, [&](std::size_t i) { return DarkAt(i, width, rawBit); });
     FILE *f = fopen("dark.raw", "wb");
     if (f == nullptr)
         return false;
     bool ok = true;
-    for (int k = 0; k < 2; ++k)
+    for (long long k = 0; k < frames; ++k)
         ok = ok && fwrite(frame.data(), 2, frame.size(), f) == frame.size();
     return fclose(f) == 0 && ok;
 }
@@ -53,6 +70,7 @@ struct Config {
 
 // The calibration's sides: 120 (88 rows) to 8192, in multiples of 4.
 constexpr double kLeastSide = 88, kLargestSide = 8192;
+constexpr const char *kWidthFrom120 = "the width's own low bound is 120, above the height's";
 // The four Bayer patterns and the RAW depths the calibration takes.
 void Bayer(sweep::Param &param) { param.codes({0, 1, 2, 3}); }
 const std::vector<long long> kRawBits = {8, 10, 12, 14, 16};
@@ -78,7 +96,7 @@ void ConfigParams(sweep::Row &row)
     Bayer(row.whole("bayer", sweep::Kind::Choice, 0).upTo(3).field({"bayer"}));
     row.whole("raw_bit", sweep::Kind::BitDepth, kBits).field({"raw_bit"}).codes(kRawBits);
     row.size("image", kWidth, kHeight).field({"img_width", "img_height", "width", "height", "frame", "file"})
-        .domain(kLeastSide, kLargestSide);
+        .domain(kLeastSide, kLargestSide).without({"width at low bound"}, kWidthFrom120);
     row.deadlineSeconds = 30;
 }
 
@@ -120,10 +138,9 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_get_debug_info")
 
 SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteDarkFile(a.fill("frame")))
+        if (!WriteDarkFile(a))
             return c.refused("the row cannot write dark.raw");
         const Config config(a);
         std::unique_ptr<isp_cmos_lblc> table = FlatTable(77);
@@ -152,12 +169,11 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
 
 SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_correction")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.whole("mesh level", sweep::Kind::Whole, 256 << 4).field({"lblc_table", "mesh", "offset"}).domain(0, 65535)
         .without(kBeyond16, kField16);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteDarkFile(a.fill("frame")))
+        if (!WriteDarkFile(a))
             return c.refused("the row cannot write dark.raw");
         const Config config(a);
         std::unique_ptr<isp_cmos_lblc> table = FlatTable(uint16_t(a.whole("mesh level")));
@@ -357,7 +373,6 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
 
 SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.frame("data_in", 16);
     row.size("frame", kWidth, kHeight).field({"width"}).domain(1, kLargestSide);
     Bayer(row.whole("bayer", sweep::Kind::Choice, 2).upTo(3).field({"bayer"}));
@@ -365,10 +380,10 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->bayer = int32_t(a.whole("bayer"));
         const sweep::Extent e = a.extent("frame");
-        // The row's buffers hold the frame of its size up to 1024 a side.
-        const std::size_t samples = e.width > 0 && e.height > 0 && e.width <= 1024 && e.height <= 1024
-                                        ? std::size_t(e.width * e.height)
-                                        : std::size_t(kWidth) * kHeight;
+        // The row's buffers hold the frame of its size up to 8192 a side and 2^24 samples.
+        const bool held = e.width > 0 && e.height > 0 && e.width <= kLargestSide && e.height <= kLargestSide &&
+                          e.width * e.height <= (1LL << 24);
+        const std::size_t samples = held ? std::size_t(e.width * e.height) : std::size_t(kWidth) * kHeight;
         const std::vector<uint32_t> in = sweep::SamplesAs<uint32_t>(a.fill("data_in"), samples, 16,
                                                                     [](std::size_t i) { return Dark(i) * 16; });
         std::vector<uint32_t> out(samples, 0x12345678u);
@@ -447,13 +462,12 @@ isp_lblc_calibration_cfg FrameConfig(const sweep::Args &a)
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
 {
-    row.insidePending = sweep::kInsideRefused;
     ConfigParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteDarkFile(a.fill("frame")))
+        if (!WriteDarkFile(a))
             return c.refused("the row cannot write dark.raw");
         const Config config(a);
-        Planes planes;
+        Planes planes(config.cfg.img_width, config.cfg.img_height);
         c.output(planes.channel[0].data(), planes.channel[0].size() * 4, "ch_plane[0]");
         if (lblc_calibration_read_and_split_frames(&config.cfg, &planes.proc) != 0)
             return c.refused(g_debug_info);
@@ -465,8 +479,8 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 {
-    row.insidePending = sweep::kInsideRefused;
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide);
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide)
+        .without({"width at low bound"}, kWidthFrom120);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);
         Planes planes(cfg.img_width, cfg.img_height);
@@ -483,8 +497,8 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 
 SWEEP_ROW(calcLocalBlackLevel, "resample_image")
 {
-    row.insidePending = sweep::kInsideRefused;
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide);
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide)
+        .without({"width at low bound"}, kWidthFrom120);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);
         Planes planes(cfg.img_width, cfg.img_height);
