@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -77,6 +78,26 @@ std::unique_ptr<nr_calibration_res> Result()
     return res;
 }
 
+// The ISO at the largest analogue gain (1024 = 1x gives ISO 100).
+double IsoAtMaxGain(long long againMax) { return std::floor(double(againMax) * 100 / 1024); }
+
+// A DCG level at most the last ISO up to the fit limit: the curves above the level are fitted from
+// the ISOs from it up to the limit. The limit is the base ISO, the highest of the ascending ISOs
+// within the largest analogue gain (within slack of it); a run without one (below 100) fits up to
+// ISO 6400.
+sweep::Bounds UpToFitLimit(const std::vector<double> &isos, long long againMax, double slack, bool run)
+{
+    double base = 0;
+    for (std::size_t i = 0; i < isos.size() && isos[i] <= IsoAtMaxGain(againMax) + slack; ++i)
+        base = isos[i];
+    const double limit = run && base < 100 ? 6400 : base;
+    double last = -1;
+    for (double iso : isos)
+        if (iso <= limit)
+            last = iso;
+    return {0, last};
+}
+
 } // namespace
 
 SWEEP_ROW(calcNoise, "NRCalib_Version")
@@ -100,12 +121,18 @@ SWEEP_ROW(calcNoise, "GetNRCurIsoNum()")
 
 SWEEP_ROW(calcNoise, "NrCalib_conv")
 {
-    row.insidePending = sweep::kInsideRefused;
-    row.whole("iso_value[4]", sweep::Kind::Whole, 1600).field({"iso_value"}).domain(1, kHighestIso);
-    // Records beyond the five the row fills hold no ISO.
-    row.whole("iso_num", sweep::Kind::Count, 5).field({"iso_num", "iso_value"}).domain(2, NR_MAX_ISO);
-    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
-    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"dcg_level", "DCG"}).domain(0, kHighestIso);
+    // The ISOs ascend: the last lies above the fourth, 800.
+    row.whole("iso_value[4]", sweep::Kind::Whole, 1600).field({"iso_value"}).domain(801, kHighestIso);
+    // A count of the five records the row fills.
+    row.whole("iso_num", sweep::Kind::Count, 5).field({"iso_num", "iso_value"}).domain(2, double(kIsos.size()));
+    // At least 1x (1024), the gain of the lowest ISO, 100.
+    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1024, kHighestAgain);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"dcg_level", "DCG"}).domain(0, kHighestIso)
+        .within({"iso_value[4]", "again_max"}, "at most the base ISO", [](const sweep::Args &a) {
+            std::vector<double> isos = kIsos;
+            isos[4] = double(a.whole("iso_value[4]"));
+            return UpToFitLimit(isos, a.whole("again_max"), 0, false);
+        });
     row.real("k[0]", sweep::Kind::Real, 0.1).field({"kb", "k="}).domain(kLowestSlope, kHighestSlope);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         nr_calibration_convin in{};
@@ -135,12 +162,12 @@ SWEEP_ROW(calcNoise, "NrCalib_conv")
 
 SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.size("image", 64, 64).field({"width", "height"}).domain(17, 16384);
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 32);
+    // Samples of raw_byte 2: up to 16 bits.
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 16);
     row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
     row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
-    // The records it counts hold ISOs only up to the second.
+    // The records it counts: the row fills as many, each ISO twice the one before from the second.
     row.whole("iso_num", sweep::Kind::Count, 2).field({"iso_num", "iso_info"}).domain(2, NR_MAX_ISO);
     row.whole("iso", sweep::Kind::Whole, 200).field({"iso_info"}).domain(1, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -155,6 +182,8 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
         cfg->iso_num = int(a.whole("iso_num"));
         cfg->iso_info[0].iso = 100;
         cfg->iso_info[1].iso = int(a.whole("iso"));
+        for (long long j = 2; j < std::min<long long>(a.whole("iso_num"), NR_MAX_ISO); ++j)
+            cfg->iso_info[j].iso = 2 * cfg->iso_info[j - 1].iso;
         std::unique_ptr<nr_calibration_res> res = Result();
         if (nr_calib_checkcalibparm(cfg.get(), res.get()) != 0)
             return c.refused(res->msg);
@@ -167,7 +196,6 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 
 SWEEP_ROW(calcNoise, "nr_calib_check")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.size("image", 64, 64).field({"width", "height", "block"}).domain(1, 10000);
     row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
     row.whole("frame_num", sweep::Kind::Count, 4).field({"frames"}).domain(2, 500);
@@ -182,6 +210,8 @@ SWEEP_ROW(calcNoise, "nr_calib_check")
         const sweep::Rect r = a.rect("block");
         nr_block_rect blocks[NR_MAX_BLOCK] = {};
         blocks[0] = {int16_t(r.left), int16_t(r.top), int16_t(r.right - r.left), int16_t(r.bottom - r.top)};
+        // As many rectangles as block_num counts.
+        std::fill(blocks + 1, blocks + std::clamp<long long>(a.whole("block_num"), 1, NR_MAX_BLOCK), blocks[0]);
         std::unique_ptr<nr_calibration_res> res = Result();
         const int rc = nr_calib_check(int(a.extent("image").width), int(a.extent("image").height),
                                       int(a.whole("bayer_pattern")), 2, 1, int(a.whole("block_num")),
@@ -503,10 +533,10 @@ namespace {
 // The largest RAW file of a calibration: 500 frames of 16384 x 16384 samples of 2 bytes.
 constexpr long long kLargestRaw = 500LL * 16384 * 16384 * 2;
 
-// A RAW file of three 16 x 8 frames of 16-bit samples.
-bool WriteRaw(const char *path)
+// A RAW file of three frames of 16-bit samples, 16 x 8 or the given size.
+bool WriteRaw(const char *path, std::size_t width = 16, std::size_t height = 8)
 {
-    std::vector<uint16_t> samples(3 * 16 * 8);
+    std::vector<uint16_t> samples(3 * width * height);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = uint16_t(200 + i % 50);
     FILE *f = fopen(path, "wb");
@@ -538,15 +568,17 @@ SWEEP_ROW(calcNoise, "calc_frame_num")
 
 SWEEP_ROW(calcNoise, "read_raw_blc")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.size("frame", 16, 8).field({"read raw", "memory", "width", "height"}).domain(1, 16384);
     row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "read raw", "memory"}).codes({1, 2});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRaw("frames.raw"))
-            return c.refused("the row cannot write frames.raw");
         const sweep::Extent e = a.extent("frame");
-        // The row's buffer holds 16 x 8 samples: a larger frame must be refused by the file's length.
-        std::vector<uint16_t> dst(std::size_t(16 * 8 * 3), 7);
+        // The file holds three frames of the size given within the calibration's sides (else of
+        // 16 x 8, whose length refuses the frame); the row's buffer holds the file's samples.
+        const bool held = e.width >= 1 && e.height >= 1 && e.width <= 16384 && e.height <= 16384;
+        const std::size_t width = held ? std::size_t(e.width) : 16, height = held ? std::size_t(e.height) : 8;
+        if (!WriteRaw("frames.raw", width, height))
+            return c.refused("the row cannot write frames.raw");
+        std::vector<uint16_t> dst(3 * width * height, 7);
         c.output(dst.data(), dst.size() * 2, "dst");
         FILE *f = fopen("frames.raw", "rb");
         if (f == nullptr)
@@ -567,11 +599,13 @@ constexpr int kRunWidth = 288, kRunHeight = 192, kRunFrames = 3, kRunIsoCount = 
 const int kRunIsos[5] = {100, 200, 400, 800, 1600};
 
 // Three frames of a flat field at 12 bits over the black level 256: each 48 x 48 block at its own
-// level (the ramp a lens gives), with sensor noise of variance k signal + b, k and b rising with ISO;
-// the frames of the fill in its place.
+// level (the ramp a lens gives), with sensor noise of variance k signal + b, k and b rising with ISO
+// (a read noise of 8 DN at 12 bits, half a step at 8 bits); the frames of the fill in its place. At
+// another bit depth the sensor's levels and noise scale with the converter's step.
 bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_t seed,
-                 sweep::Fill fill = sweep::Fill::Valid)
+                 sweep::Fill fill = sweep::Fill::Valid, int bits = 12)
 {
+    const double scale = std::ldexp(1.0, bits - 12), white = std::ldexp(1.0, bits) - 1;
     std::mt19937 random(seed);
     std::normal_distribution<double> unit(0.0, 1.0);
     std::vector<double> field;
@@ -580,9 +614,9 @@ bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_
             for (int x = 0; x < kRunWidth; ++x) {
                 const int block = (y / 48) * 6 + x / 48;
                 const double signal = exposure * (400.0 + 120.0 * block);
-                const double k = 0.002 * iso / 100.0, b = 0.2 + 0.01 * iso / 100.0;
-                const double v = 256.0 + signal + std::sqrt(k * signal + b) * unit(random);
-                field.push_back(std::min(4095.0, std::max(0.0, std::round(v))));
+                const double k = 0.002 * iso / 100.0, b = 64.0 + 0.01 * iso / 100.0;
+                const double v = scale * (256.0 + signal + std::sqrt(k * signal + b) * unit(random));
+                field.push_back(std::min(white, std::max(0.0, std::round(v))));
             }
         }
     }
@@ -595,6 +629,14 @@ bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_
     return fclose(f) == 0 && written;
 }
 
+long long WholeOr(const sweep::Args &a, const std::string &name, long long otherwise)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return value.second.whole;
+    return otherwise;
+}
+
 // The RAW files of the run, their bright flat fields those of the row's "bright" frame.
 bool WriteRun(const sweep::Args &a)
 {
@@ -602,11 +644,12 @@ bool WriteRun(const sweep::Args &a)
     for (const auto &value : a.values)
         if (value.first == "bright")
             bright = value.second.fill;
+    const int bits = int(std::clamp<long long>(WholeOr(a, "bit_depth", 12), 8, 16));
     for (int iso : kRunIsos) {
         const std::string s = std::to_string(iso);
-        if (!WriteSeries("dark_" + s + ".raw", iso, 0.05, std::uint32_t(iso) * 10 + 1) ||
-            !WriteSeries("bright_" + s + ".raw", iso, 1.0, std::uint32_t(iso) * 10 + 2, bright) ||
-            !WriteSeries("black_" + s + ".raw", iso, 0.0, std::uint32_t(iso) * 10 + 3))
+        if (!WriteSeries("dark_" + s + ".raw", iso, 0.05, std::uint32_t(iso) * 10 + 1, sweep::Fill::Valid, bits) ||
+            !WriteSeries("bright_" + s + ".raw", iso, 1.0, std::uint32_t(iso) * 10 + 2, bright, bits) ||
+            !WriteSeries("black_" + s + ".raw", iso, 0.0, std::uint32_t(iso) * 10 + 3, sweep::Fill::Valid, bits))
             return false;
     }
     return true;
@@ -615,14 +658,6 @@ bool WriteRun(const sweep::Args &a)
 void SetText(char (&field)[NR_PATH_LEN], const std::string &text)
 {
     std::snprintf(field, NR_PATH_LEN, "%s", text.c_str());
-}
-
-long long WholeOr(const sweep::Args &a, const std::string &name, long long otherwise)
-{
-    for (const auto &value : a.values)
-        if (value.first == name)
-            return value.second.whole;
-    return otherwise;
 }
 
 std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
@@ -659,6 +694,7 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
 enum class Reads { Run, Measurement, Files };
 void RunParams(sweep::Row &row, Reads reads = Reads::Run)
 {
+    // The run's files are rendered at the bit depth.
     if (reads != Reads::Files)
         row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth", "bit"}).domain(8, 16);
     if (reads == Reads::Run) {
@@ -666,12 +702,23 @@ void RunParams(sweep::Row &row, Reads reads = Reads::Run)
         row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"}).domain(0, kHighestIso);
     }
     row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"}).bound(kLargestRaw);
-    // The files hold three frames: more is refused by their length.
-    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, 500);
+    // A count of the three frames the files hold (the library takes up to 500).
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, kRunFrames);
     // The bright flat fields of every ISO.
     if (reads != Reads::Files)
         row.frame("bright", 12).field({"bright", "noise", "k", "b", "ISO"});
     row.deadlineSeconds = 60;
+}
+
+// A run that fits the curves: the DCG level at most the last ISO up to the fit limit (the run's base
+// ISO is the last within one ISO of the largest analogue gain's).
+void FitsFromDcgLevel(sweep::Row &row)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == "dcg_level")
+            param.within({"again_max"}, "at most the last ISO up to the fit limit", [](const sweep::Args &a) {
+                return UpToFitLimit(std::vector<double>(kRunIsos, kRunIsos + kRunIsoCount), a.whole("again_max"), 1, true);
+            });
 }
 
 // A row that measures the noise lines of the flat fields: its bright frames of no scene (all 0,
@@ -679,9 +726,10 @@ void RunParams(sweep::Row &row, Reads reads = Reads::Run)
 // refused.
 void MeasuresNoiseLines(sweep::Row &row)
 {
-    for (sweep::Param &param : row.params)
+    for (sweep::Param &param : row.params) {
         if (param.name == "bright")
             param.measuredAsScene();
+    }
 }
 
 void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
@@ -698,8 +746,8 @@ void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
 
 SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 {
-    row.insidePending = sweep::kInsideRefused;
     RunParams(row);
+    FitsFromDcgLevel(row);
     MeasuresNoiseLines(row);
     row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -716,8 +764,8 @@ SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 {
-    row.insidePending = sweep::kInsideRefused;
     RunParams(row);
+    FitsFromDcgLevel(row);
     MeasuresNoiseLines(row);
     row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -737,7 +785,6 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 
 SWEEP_ROW(calcNoise, "para_check")
 {
-    row.insidePending = sweep::kInsideRefused;
     RunParams(row, Reads::Files);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -754,12 +801,16 @@ SWEEP_ROW(calcNoise, "para_check")
 
 SWEEP_ROW(calcNoise, "frame_num_check")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "raw"}).bound(kLargestRaw);
-    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, 500);
+    // A count of the three frames the files hold (the library takes up to 500).
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, kRunFrames);
     row.size("frame", kRunWidth, kRunHeight).field({"width", "height", "divided", "frames", "raw"}).domain(1, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun(a))
+        // The files hold three frames of the size given, up to 2^24 samples (else of the run's size).
+        const sweep::Extent e = a.extent("frame");
+        const bool held = e.width >= 1 && e.height >= 1 && e.width * e.height <= (1LL << 24);
+        const std::size_t width = held ? std::size_t(e.width) : kRunWidth, height = held ? std::size_t(e.height) : kRunHeight;
+        if (!WriteRaw("dark_400.raw", width, height) || !WriteRaw("bright_400.raw", width, height))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration_res> res = Result();
         if (frame_num_check(a.text("dark_path").c_str(), "bright_400.raw", int(a.whole("frame_num")), 2,
@@ -772,10 +823,21 @@ SWEEP_ROW(calcNoise, "frame_num_check")
 
 SWEEP_ROW(calcNoise, "cacl_k_b")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.real("k[0]", sweep::Kind::Real, 0.1).field({"k=", "ISO"}).domain(kLowestSlope, kHighestSlope);
-    row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"}).domain(1, kHighestIso);
-    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"}).domain(0, kHighestIso);
+    // The curves above the DCG level are fitted from the ISOs from it up to the fit limit: one at least.
+    row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"}).domain(1, kHighestIso)
+        .within({"dcg_level"}, "at least the first ISO from the DCG level", [](const sweep::Args &a) {
+            const auto first = std::find_if(kIsos.begin(), kIsos.end(), [&](double iso) { return iso >= double(a.whole("dcg_level")); });
+            return sweep::Bounds{first == kIsos.end() ? kHighestIso + 1 : *first, kHighestIso};
+        });
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"}).domain(0, kHighestIso)
+        .within({"fit_limit"}, "at most the last ISO up to the fit limit", [](const sweep::Args &a) {
+            double last = -1;
+            for (double iso : kIsos)
+                if (iso <= double(a.whole("fit_limit")))
+                    last = iso;
+            return sweep::Bounds{0, last};
+        });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels(), iso = kIsos;
         k[0] = a.real("k[0]");
@@ -791,9 +853,10 @@ SWEEP_ROW(calcNoise, "cacl_k_b")
 
 SWEEP_ROW(calcNoise, "abnorm_iso")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"}).domain(kLowestSlope, kHighestSlope);
-    row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"}).domain(0, kHighestVariance);
+    // A sensor's noise variance lies above 0.
+    row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"})
+        .domain(std::numeric_limits<double>::denorm_min(), kHighestVariance);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
         k[1] = a.real("k[1]");
@@ -872,7 +935,6 @@ SWEEP_ROW(calcNoise, "fit_kb")
 
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 {
-    row.insidePending = sweep::kInsideRefused;
     RunParams(row, Reads::Measurement);
     MeasuresNoiseLines(row);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
@@ -893,7 +955,6 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 
 SWEEP_ROW(calcNoise, "cacl_tmp_result")
 {
-    row.insidePending = sweep::kInsideRefused;
     RunParams(row);
     MeasuresNoiseLines(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -961,7 +1022,8 @@ void IsoParams(sweep::Row &row)
         if (param.name == "dark_path")
             param.without({"named pipe", "device /dev/zero", "device /dev/urandom", "beyond the read bound"},
                           "the entry point is given the open file, not its path");
-    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"}).domain(0, NR_MAX_ISO - 1);
+    // A record of the five the run's configuration fills.
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"}).domain(0, kRunIsoCount - 1);
 }
 
 // A row whose entry point reads no bright flat field: the bright frames are not its input.
@@ -994,7 +1056,6 @@ void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.rect("rect", {8, 8, 40, 40}).field({"rectangle"}).domain(0, 32767);
     // The row's buffers hold the frame the call is told of: none holds INT_MAX x INT_MAX samples.
     row.size("frame", 64, 48).field({"frame", "width", "height", "outside"})
@@ -1013,9 +1074,11 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
         const sweep::Rect r = a.rect("rect");
         const sweep::Extent e = a.extent("frame");
         const std::size_t count = e.width > 0 && e.height > 0 ? std::size_t(e.width * e.height) : 1;
-        const std::vector<uint16_t> frameA(count, 1000);
+        // A pair of flat-field frames at the bit depth (the 12-bit levels scaled).
+        const double scale = std::ldexp(1.0, int(std::clamp<long long>(a.whole("bit_depth"), 8, 16)) - 12);
+        const std::vector<uint16_t> frameA(count, uint16_t(std::floor(1000 * scale)));
         const std::vector<uint16_t> frameB = sweep::SamplesAs<uint16_t>(
-            a.fill("frame_b"), count, 12, [](std::size_t i) { return 1000.0 + double(i % 7) - 3.0; });
+            a.fill("frame_b"), count, 12, [scale](std::size_t i) { return std::floor(scale * (1000.0 + double(i % 7) - 3.0)); });
         double means[4] = {-7.5, -7.5, -7.5, -7.5}, vars[4] = {-7.5, -7.5, -7.5, -7.5};
         c.output(means, "means");
         c.output(vars, "vars");
@@ -1039,7 +1102,6 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 {
-    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     WithoutBright(row); // it reads the dark file
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -1060,7 +1122,6 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
 {
-    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     WithoutDarkPath(row); // it reads the bright file
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -1082,7 +1143,6 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
 
 SWEEP_ROW(calcNoise, "black_level")
 {
-    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     WithoutDarkPath(row); // it reads the black file
     WithoutBright(row);
@@ -1107,7 +1167,6 @@ SWEEP_ROW(calcNoise, "black_level")
 
 SWEEP_ROW(calcNoise, "cacl_ave_avr")
 {
-    row.insidePending = sweep::kInsideRefused;
     IsoParams(row);
     MeasuresNoiseLines(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
