@@ -845,6 +845,8 @@ void AddBoundCases(const Row &row, const Param &param, const Dependence &depende
             for (const auto &fault : param.faults)
                 if (fault.first == call.value.label)
                     call.value.knownFault = fault.second;
+            // The others' values may leave a bound of a third parameter (cx's edge at a height that leaves cy).
+            MarkBoundsLeft(row, call);
             cases.push_back(call);
         }
     }

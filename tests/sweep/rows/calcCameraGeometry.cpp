@@ -72,11 +72,11 @@ void FocalParams(sweep::Row &row)
     row.real("fy", sweep::Kind::Real, 1402.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
 }
 
-void IntrinsicParams(sweep::Row &row, double k1 = -0.28)
+void IntrinsicParams(sweep::Row &row, double k1 = -0.28, double lowestK1 = -16, double highestK1 = 16)
 {
     FocalParams(row);
     row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"}).domain(0.35 * 1920, 0.65 * 1920);
-    row.real("k1", sweep::Kind::Real, k1).field({"dist_coeffs"}).domain(-16, 16);
+    row.real("k1", sweep::Kind::Real, k1).field({"dist_coeffs"}).domain(lowestK1, highestK1);
     row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"}).domain(720, 8192);
     row.real("dist_ratio", sweep::Kind::Ratio, 1.0).domain(0, 1).without(kFloatBounds, kFloatReason);
     PrincipalPointGroup(row);
@@ -358,7 +358,8 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 {
     row.insidePending = sweep::kInsideRefused;
-    IntrinsicParams(row);
+    // Family 1 takes k1 in -0.7..1.
+    IntrinsicParams(row, -0.28, -0.7, 1.0);
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -589,20 +590,39 @@ SWEEP_ROW(calcCameraGeometry, "check_input_param")
     };
 }
 
+namespace {
+
+// The guess's principal point within the image of the row, in 35 % to 65 % of its width and height
+// (the shares as single-precision numbers).
+void GuessedPrincipalPoint(sweep::Row &row)
+{
+    const auto share = [](const sweep::Args &a, bool x) {
+        const sweep::Extent e = a.extent("image");
+        const double side = double(x ? e.width : e.height);
+        return sweep::Bounds{double(0.35f) * side, double(0.65f) * side};
+    };
+    row.real("cx", sweep::Kind::Real, 640.0).field({"dPrincipalPoint"}).domain(0, kLargestPhotoSide)
+        .within({"image"}, "within 35 % to 65 % of the image's width", [share](const sweep::Args &a) { return share(a, true); });
+    row.real("cy", sweep::Kind::Real, 360.0).field({"dPrincipalPoint"}).domain(0, kLargestPhotoSide)
+        .within({"image"}, "within 35 % to 65 % of the image's height", [share](const sweep::Args &a) { return share(a, false); });
+}
+
+} // namespace
+
 SWEEP_ROW(calcCameraGeometry, "check_input_param2")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
     row.real("k1", sweep::Kind::Real, -0.1).field({"dist_coeffs"}).anyValue(kAnyStartCoefficient);
     row.size("image", 1280, 720).field({"dPrincipalPoint", "width", "height"}).domain(1, kLargestPhotoSide);
+    GuessedPrincipalPoint(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_opt_param options{};
         options.bUseIntrinsicGuess = true;
         camera_calib_intrinsic_param guess{};
         guess.focal_lengths[0] = a.real("fx");
         guess.focal_lengths[1] = 900.0;
-        guess.dPrincipalPoint[0] = 640.0;
-        guess.dPrincipalPoint[1] = 360.0;
+        guess.dPrincipalPoint[0] = a.real("cx");
+        guess.dPrincipalPoint[1] = a.real("cy");
         guess.dist_coeffs[0] = a.real("k1");
         camera_calib_intrinsic_param result{};
         if (check_input_param2(&options, &guess, &result, uint32_t(a.extent("image").width),
@@ -683,13 +703,13 @@ bool WritePhotographs(const std::string &folder, sweep::Fill fill = sweep::Fill:
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.text("image_dir", sweep::Kind::FilePath, "photos").field({"image", "directory", "jpg"});
     // The photographs of the chessboard, each a scene the corners are measured in.
     row.frame("photographs", 8).field({"chessboard", "image"})
         .without({"above the bit depth"}, "the photographs are 8-bit JPEG images, whose samples hold 8 bits")
         .measuredAsScene();
-    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"}).domain(3, 1024);
+    // The inner corners of a row of the board the photographs show.
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"}).codes({9});
     row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7).anyValue(kAnyDistortionModel);
     row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
     row.deadlineSeconds = 120;
@@ -751,18 +771,17 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_inputpara2mat")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_mat2struct")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.real("fx", sweep::Kind::Real, 900.0).field({"camera_matrix"})
         .anyValue("a camera matrix is copied as it is: the conversions check the focal length they take");
-    // OpenCV's vectors hold 5, 8, 12 or 14 coefficients.
-    row.size("dist_coeffs", 5, 1).field({"dist_coeffs"}).domain(1, 14);
+    // OpenCV's vectors hold 5, 8, 12 or 14 coefficients: the row gives them as a row.
+    row.whole("dist_coeffs", sweep::Kind::Count, 5).field({"dist_coeffs"}).codes({5, 8, 12, 14});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         cv::Mat camera = cv::Mat::eye(3, 3, CV_64F);
         camera.at<double>(0, 0) = a.real("fx");
-        const sweep::Extent e = a.extent("dist_coeffs");
-        if (e.width < 0 || e.height < 0 || e.width * e.height > 4096)
+        const long long count = a.whole("dist_coeffs");
+        if (count < 0 || count > 4096)
             return c.refused("camera_calib_mat2struct: the row builds no dist_coeffs of that size");
-        const cv::Mat dist = cv::Mat::zeros(int(e.height), int(e.width), CV_64F);
+        const cv::Mat dist = cv::Mat::zeros(1, int(count), CV_64F);
         camera_calib_intrinsic_param result{};
         result.focal_lengths[0] = -3;
         c.output(result, "result");
@@ -807,9 +826,9 @@ SWEEP_ROW(calcCameraGeometry, "checkimgtype")
 
 SWEEP_ROW(calcCameraGeometry, "dist2point")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.size("image", 1280, 720).field({"width", "height"}).domain(1, kLargestPhotoSide);
-    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"}).domain(3, 1024);
+    // The board's columns, at most the 9 of the corners given (a smaller board is their first columns).
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"}).domain(3, 9);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         double d[4] = {-1, -1, -1, -1};
         c.output(d, sizeof(d), "distances");
