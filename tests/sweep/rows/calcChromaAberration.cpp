@@ -462,8 +462,8 @@ SWEEP_ROW(calcChromaAberration, "get_cac_filter_value")
 
 SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 {
-    row.insidePending = sweep::kInsideRefused;
-    ImageParam(row);
+    // The direction index's 5 x 5 windows need 4 columns and rows at least.
+    row.size("image", kWidth, kHeight).field({"width", "height", "size"}).domain(4, kLargestSide);
     // The direction index reads the buffer's planes, bordered by 1.
     row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).codes({1});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -549,12 +549,12 @@ SWEEP_ROW(calcChromaAberration, "gcac_raw_extend")
 
 SWEEP_ROW(calcChromaAberration, "variance_cal")
 {
-    row.insidePending = sweep::kInsideRefused;
     // x, y and the row length are 16-bit arguments, the thresholds 32-bit unsigned ones.
     const char *narrow16 = "x, y and the row length are 16-bit arguments: wider values are others in them";
     const std::vector<std::string> beyond16 = {"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"};
-    row.whole("x", sweep::Kind::Coordinate, 10).field({"x"}).domain(0, 65535).without(beyond16, narrow16);
-    row.whole("y", sweep::Kind::Coordinate, 10).field({"y"}).domain(0, 65535).without(beyond16, narrow16);
+    // The 5 x 5 window around x, y: two samples on every side.
+    row.whole("x", sweep::Kind::Coordinate, 10).field({"x"}).domain(2, 65535).without(beyond16, narrow16);
+    row.whole("y", sweep::Kind::Coordinate, 10).field({"y"}).domain(2, 65535).without(beyond16, narrow16);
     row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"}).domain(1, 65535).without(beyond16, narrow16);
     const char *kAnyVariance = "a bound of the window's variance, which any unsigned 32-bit value bounds";
     const char *narrow32 = "the thresholds are unsigned 32-bit arguments: -1 and INT_MIN are UINT_MAX and 2^31 in them";
