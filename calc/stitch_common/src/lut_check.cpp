@@ -17,6 +17,10 @@ constexpr double kLeastSpread = 1.0 / 16.0;
 // apart or less; of the positions inside the frame, at least a quarter must lie near the one
 // before them (in a real LUT nearly all do, in noise almost none).
 constexpr double kNearStep = 1.0 / 16.0;
+// A coarse LUT (few points a run, a small output of a wide view) steps farther: its neighbours are
+// near within twice the larger side over the points of the longest run, up to this share, at which
+// noise still lands near its neighbour in well under a quarter of the positions.
+constexpr double kCoarsestNearStep = 1.0 / 8.0;
 
 std::string text_of(const char *format, double a, double b = 0.0, double c = 0.0, double d = 0.0)
 {
@@ -37,6 +41,7 @@ void lut_coverage::add(double x, double y)
     ++positions_;
     const bool was_inside = in_run_ && last_inside_;
     in_run_ = true;
+    longest_run_ = std::max(longest_run_, ++run_);
     last_inside_ = false;
     if (!std::isfinite(x) || !std::isfinite(y)) {
         ++not_finite_;
@@ -45,11 +50,8 @@ void lut_coverage::add(double x, double y)
     // Inside as the LUT consumers take a position: its truncation toward zero is a pixel.
     if (!(x > -1.0 && x < double(width_) && y > -1.0 && y < double(height_)))
         return;
-    if (was_inside) {
-        const double step = kNearStep * std::max(width_, height_);
-        if (std::fabs(x - last_x_) <= step && std::fabs(y - last_y_) <= step)
-            ++near_;
-    }
+    if (was_inside)
+        steps_.push_back(std::max(std::fabs(x - last_x_), std::fabs(y - last_y_)));
     last_inside_ = true;
     last_x_ = x;
     last_y_ = y;
@@ -104,8 +106,13 @@ std::string lut_coverage::fault() const
     if (spread_x < kLeastSpread || spread_y < kLeastSpread)
         return text_of("it maps only %.4gx%.4g pixels of the %gx%g frame", right_ - left_, bottom_ - top_, width_,
                        height_);
-    if (4 * near_ < inside_)
-        return text_of("only %g of its %g positions in the %gx%g frame lie near their neighbour", double(near_),
+    const double side = std::max(width_, height_);
+    const double step = std::clamp(2.0 * side / double(std::max<std::uint64_t>(longest_run_, 1)), kNearStep * side,
+                                   kCoarsestNearStep * side);
+    const std::uint64_t near = std::uint64_t(
+        std::count_if(steps_.begin(), steps_.end(), [step](double s) { return s <= step; }));
+    if (4 * near < inside_)
+        return text_of("only %g of its %g positions in the %gx%g frame lie near their neighbour", double(near),
                        double(inside_), width_, height_);
     return std::string();
 }

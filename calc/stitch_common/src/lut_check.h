@@ -23,7 +23,11 @@ public:
 
     // Positions added one after another are neighbours in the LUT until next_run.
     void add(double x, double y);
-    void next_run() { in_run_ = false; }
+    void next_run()
+    {
+        in_run_ = false;
+        run_ = 0;
+    }
     // Each set (each row of a block) is one run of neighbours.
     void add(const image_point_set &points);
     void add(const std::vector<image_point_set> &sets);
@@ -44,7 +48,9 @@ private:
     bool in_run_ = false;
     bool last_inside_ = false;
     double last_x_ = 0.0, last_y_ = 0.0;
-    std::uint64_t near_ = 0; // positions inside that lie near the one before them
+    std::uint64_t run_ = 0;          // positions of the current run
+    std::uint64_t longest_run_ = 0;  // positions of the longest run
+    std::vector<double> steps_;      // of each position inside from the one before it, the larger of |dx| and |dy|
 };
 
 } // namespace stitchcommon

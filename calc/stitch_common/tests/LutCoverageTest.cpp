@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,47 @@ TEST(LutCoverage, ALutMustMapTheFrameInBothDirections)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fault_of(c.position), c.fault);
+    }
+}
+
+namespace {
+
+// A grid of points x points positions, row by row, from position(column, row, index).
+std::string fault_of_grid(int points, const std::function<void(int, int, double &, double &)> &position)
+{
+    lut_coverage coverage(kWidth, kHeight, false);
+    for (int r = 0; r < points; ++r) {
+        coverage.next_run();
+        for (int c = 0; c < points; ++c) {
+            double x = 0, y = 0;
+            position(c, r, x, y);
+            coverage.add(x, y);
+        }
+    }
+    return coverage.fault();
+}
+
+} // namespace
+
+TEST(LutCoverage, NeighboursStepAsFarAsTheLutIsCoarse)
+{
+    // A coarse LUT (a small output of a wide view): 9 points a run over the whole frame, 80 pixels apart.
+    const auto spread = [](int points) {
+        return [points](int c, int r, double &x, double &y) {
+            x = c * (kWidth - 1.0) / (points - 1);
+            y = r * (kHeight - 1.0) / (points - 1);
+        };
+    };
+    EXPECT_EQ(fault_of_grid(9, spread(9)), "");
+    EXPECT_EQ(fault_of_grid(65, spread(65)), "");
+    // Noise jumps about the frame however long or short its runs are.
+    for (int points : {5, 9, 33, 65}) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> across(0.0, kWidth - 1.0), down(0.0, kHeight - 1.0);
+        const std::string fault = fault_of_grid(points, [&](int, int, double &x, double &y) {
+            x = across(random);
+            y = down(random);
+        });
+        EXPECT_NE(fault.find("lie near their neighbour"), std::string::npos) << points << ": " << fault;
     }
 }
