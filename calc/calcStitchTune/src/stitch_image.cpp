@@ -139,9 +139,14 @@ int stitch(stitch_image_cfg *cfg, const stitch_blend_param *blend, int input_typ
             return -1;
         }
         if (k < seams) {
+            // The overlap joined is the columns of image k past its end column: at least one.
             const std::int32_t end = cfg->range[k].end_x;
             if (end < 1 || end > lut_width(*cfg, k)) {
                 set_last_error("the end column of image %d lies outside its width\n", k);
+                return -1;
+            }
+            if (end == lut_width(*cfg, k)) {
+                set_last_error("the end column of image %d is its width: no column overlaps image %d\n", k, k + 1);
                 return -1;
             }
             overlaps[std::size_t(k)] = lut_width(*cfg, k) - end;

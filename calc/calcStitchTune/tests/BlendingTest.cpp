@@ -201,6 +201,20 @@ TEST(StitchImageChecks, MessagesInTheirOrder)
         cfg.image_num = count;
         EXPECT_EQ(failure_of(cfg, 100, 64), "image_num must be in range 2..4, got: " + std::to_string(count) + "\n");
     }
+    // An end column at either side of image 0's columns leaves nothing of it, or no overlap, to join.
+    const struct {
+        std::int32_t end;
+        const char *message;
+    } ends[] = {{0, "the end column of image 0 lies outside its width\n"},
+                {2101, "the end column of image 0 lies outside its width\n"},
+                {2100, "the end column of image 0 is its width: no column overlaps image 1\n"},
+                {2099, "Error opening input video 0, exit\n"},
+                {1, "Error opening input video 0, exit\n"}};
+    for (const auto &e : ends) {
+        stitch_image_cfg cfg = two_images(300);
+        cfg.range[0].end_x = e.end;
+        EXPECT_EQ(failure_of(cfg, 100, 64), e.message) << e.end;
+    }
     // A LUT whose rows are shorter than its width needs.
     stitch_image_cfg narrow = two_images(300);
     narrow.image[1].lut.points_per_row = 100;

@@ -7,11 +7,14 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,20 +61,39 @@ constexpr const char *kEightBit = "the images are written as 8-bit: they hold no
 constexpr const char *kFileName = "a file name is bytes: the invalid UTF-8 name is a name as good as any";
 constexpr const char *kOutputName = "an output file's name: any name, refused when the file cannot be written";
 
+// The cameras a calibration text describes: its lines of a camera's size ("Width:...").
+long long cameras_of(const std::string &calibration)
+{
+    std::istringstream lines(calibration);
+    long long cameras = 0;
+    for (std::string line; std::getline(lines, line);)
+        cameras += line.rfind("Width:", 0) == 0;
+    return cameras;
+}
+
 // The projection and calibration parameters every row derives.
 void add_projection(sweep::Row &row)
 {
     row.textFile("calibration", "rig.cal", kCalibration).field({"cal", "Calibration", "camera", "line", "rig.cal"});
-    // A camera count beyond the row's two regions leaves the last camera's point short of the width.
+    // The cameras of the calibration, each with its region of the output.
     row.whole("Camera_num", sweep::Kind::Count, 2).width(32).field({"cameras", "Camera_num", "camera", "right_point"})
-        .domain(2, 4);
-    row.size("DstSize", kWidth, kHeight).field({"DstWidth", "DstHeight", "dst", "width", "height", "Width", "Height"})
+        .domain(2, 4)
+        .within({"calibration"}, "at most the cameras the calibration describes", [](const sweep::Args &a) {
+            // A text of another form than the row's is the calibration's own to refuse or take.
+            const sweep::Value &text = a["calibration"];
+            return sweep::Bounds{2, text.label == "valid" ? double(cameras_of(text.content)) : 4.0};
+        });
+    // The output's width is the last camera's right point.
+    row.size("DstSize", kWidth, kHeight).field({"DstWidth", "DstHeight", "dst", "width", "height", "Width", "Height", "right_point"})
         .domain(256, 8192);
     row.whole("PrjMode", sweep::Kind::Choice, PROJECTION_EQUIRECTANGULAR).upTo(PROJECTION_CYLINDRICAL)
         .codes(PROJECTION_EQUIRECTANGULAR, PROJECTION_CYLINDRICAL).field({"PrjMode", "mode"});
     // Hundredths of a degree: a field of view of at most a turn, a yaw of at most half a turn either way.
     row.whole("FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "fov"}).domain(1, 36000)
-        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0");
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0")
+        .within({"PrjMode"}, "at most 150 degrees in a rectilinear projection", [](const sweep::Args &a) {
+            return sweep::Bounds{1, a.whole("PrjMode") == PROJECTION_RECTILINEAR ? 15000.0 : 36000.0};
+        });
     row.whole("Yaw", sweep::Kind::Whole, 500).width(32).field({"Yaw", "yaw", "Rotation"}).domain(-18000, 18000)
         .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the yaws 0 and -1");
     row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"}).domain(0.5, 10000)
@@ -88,10 +110,12 @@ stitch_lut_cfg projection_of(const sweep::Args &a)
     p.DstWidth = std::int32_t(a.extent("DstSize").width);
     p.DstHeight = std::int32_t(a.extent("DstSize").height);
     p.PrjMode = std::int32_t(a.whole("PrjMode"));
-    p.CenterX = kWidth / 2;
-    p.CenterY = kHeight / 2;
+    // The output's centre; a vertical field of view the projection shows (half a turn, or 90 degrees
+    // where the projection takes at most 150).
+    p.CenterX = p.DstWidth / 2;
+    p.CenterY = p.DstHeight / 2;
     p.FOVX = std::uint32_t(a.whole("FOVX"));
-    p.FOVY = 18000;
+    p.FOVY = p.PrjMode == PROJECTION_EQUIRECTANGULAR ? 18000 : 9000;
     p.Rotation.Yaw = std::int32_t(a.whole("Yaw"));
     cfg.lut_input.enType = AVS_TYPE_AVSP;
     cfg.lut_input.cal_file = a.text("calibration").c_str();
@@ -107,8 +131,9 @@ std::string last_error()
     return text;
 }
 
-// The camera images cam0.png and cam1.png: the frame parameter's 8-bit samples in all channels.
-bool write_images(sweep::Fill fill)
+// The camera images cam0 and cam1 of the input type: the frame parameter's 8-bit samples in all
+// channels, as PNG images or as videos of a few motion JPEG frames.
+bool write_images(sweep::Fill fill, long long input_type = STITCH_INPUT_PNG)
 {
     const std::size_t count = std::size_t(kSourceWidth) * kSourceHeight;
     const std::vector<double> samples =
@@ -116,16 +141,34 @@ bool write_images(sweep::Fill fill)
     cv::Mat image(kSourceHeight, kSourceWidth, CV_8UC3);
     for (std::size_t i = 0; i < count; ++i)
         image.at<cv::Vec3b>(int(i / kSourceWidth), int(i % kSourceWidth)) = cv::Vec3b::all(std::uint8_t(samples[i]));
-    return cv::imwrite("cam0.png", image) && cv::imwrite("cam1.png", image);
+    if (input_type != STITCH_INPUT_AVI)
+        return cv::imwrite("cam0.png", image) && cv::imwrite("cam1.png", image);
+    for (const char *name : {"cam0.avi", "cam1.avi"}) {
+        cv::VideoWriter video(name, cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
+                              image.size());
+        if (!video.isOpened())
+            return false;
+        for (int frame = 0; frame < 4; ++frame)
+            video.write(image);
+    }
+    return true;
 }
 
-// The columns of the two cameras: 0..560 and 520..1080.
-stitch_lut_points two_regions()
+// The even column at or below a share of an output's width (the shares of 1080 columns).
+std::int32_t even_share(std::int64_t width, std::int64_t columns)
+{
+    const std::int64_t share = width * columns / kWidth;
+    return std::int32_t(share - (share & 1));
+}
+
+// The columns of the two cameras: 0..560 and 520..1080 of an output of 1080 columns, in proportion
+// (at even columns) for another width.
+stitch_lut_points two_regions(std::int64_t width = kWidth)
 {
     stitch_lut_points points{};
-    points.right_point[0].x = 560;
-    points.left_point[1].x = 520;
-    points.right_point[1].x = kWidth;
+    points.right_point[0].x = even_share(width, 560);
+    points.left_point[1].x = even_share(width, 520);
+    points.right_point[1].x = std::int32_t(width);
     return points;
 }
 
@@ -137,6 +180,16 @@ std::size_t lut_values(std::int64_t width, std::int64_t height)
 }
 
 const std::size_t kLutValues = lut_values(kWidth, kHeight);
+
+// The columns of image 0's region, and those it shares with image 1.
+constexpr std::int64_t kFirstRegion = 560, kOverlap = 560 - 520;
+
+// The largest even number below the limit.
+std::int64_t last_even_below(std::int64_t limit)
+{
+    const std::int64_t below = limit - 1;
+    return below - (below & 1);
+}
 
 // The cameras' LUTs in buffers for the output size (one for each camera a configuration can
 // count), and the LUTs written to the working folder.
@@ -158,13 +211,22 @@ struct GeneratedLuts {
 
 SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.siblings = sweeprig::kSiblings;
     add_projection(row);
-    row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point"}).domain(0, kWidth);
+    // The first camera's region ends at an even column, at least 64 past its start and past the second's start,
+    // before the output's width.
+    row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point"}).domain(0, kWidth)
+        .within({"DstSize"}, "even, 64 past its start and past the second region's start, before the output's width",
+                [](const sweep::Args &a) {
+                    const std::int64_t width = a.extent("DstSize").width;
+                    if (width & 1) // no even last point ends an odd width: no first region fits
+                        return sweep::Bounds{1, 0};
+                    const std::int64_t lowest = std::max<std::int64_t>(64, even_share(width, 520) + 2);
+                    return sweep::Bounds{double(lowest), double(width - 2)};
+                });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         stitch_lut_cfg cfg = projection_of(a);
-        stitch_lut_points points = two_regions();
+        stitch_lut_points points = two_regions(cfg.stitch_projection_cfg.DstWidth);
         points.right_point[0].x = std::int32_t(a.whole("right_point0"));
         // Buffers for the output size; beyond the sizes an output can have (which are refused
         // before anything is written), those of the row's size.
@@ -199,7 +261,6 @@ SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
 
 SWEEP_ROW(calcStitchTune, "stitch_tuning")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.deadlineSeconds = 30; // frames of 960 x 720 warped into a panorama of 1080 x 540
     add_projection(row);
     // Frames to average into a panorama, measured as nothing: any samples are frames.
@@ -209,7 +270,7 @@ SWEEP_ROW(calcStitchTune, "stitch_tuning")
     row.text("output_path", sweep::Kind::Text, "average.png").field({"output", "write the image"})
         .without({"invalid UTF-8"}, kFileName).anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images")))
+        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images"), a.whole("input_type")))
             return c.refused("the row's folder or images cannot be written");
         stitch_lut_cfg cfg = projection_of(a);
         const std::string output = a.text("output_path");
@@ -226,25 +287,31 @@ SWEEP_ROW(calcStitchTune, "stitch_tuning")
 
 SWEEP_ROW(calcStitchTune, "stitch_image")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.deadlineSeconds = 30; // frames of 960 x 720 warped into a panorama of 1080 x 540
     // Images to warp, measured as nothing: any samples are an image.
     row.frame("images", 8).without({"above the bit depth"}, kEightBit);
-    // A count beyond the row's two images leaves the seams it counts without their blend.
-    row.whole("image_num", sweep::Kind::Count, 2).width(32).field({"image_num", "BlendRange", "OverlapPointX"}).domain(2, 4);
+    // The images the row gives, two with one seam: a count beyond leaves the seams it counts without their blend.
+    row.whole("image_num", sweep::Kind::Count, 2).width(32).field({"image_num", "BlendRange", "OverlapPointX"}).domain(2, 2);
     row.whole("stitch_mode", sweep::Kind::Choice, STITCH_BLEND).upTo(STITCH_STIFF).codes(STITCH_BLEND, STITCH_STIFF);
-    // Columns of the panorama and of the seam's overlap.
+    // The column of image 0 at which image 1 takes over: within its LUT's 560 columns, leaving one at least to overlap.
     row.whole("end_x", sweep::Kind::Coordinate, 520).width(32).field({"end_x", "end column", "range", "Overlap", "overlap"})
-        .domain(0, kWidth);
+        .domain(1, kFirstRegion - 1);
+    // The blend lies inside the seam's overlap of 40 columns, at even columns for an even number of them.
     row.whole("BlendPositionX", sweep::Kind::Coordinate, 8).width(32).field({"BlendPositionX"}).domain(0, kWidth)
-        .without({"2^32"}, "an int32_t: 2^32 is the position 0");
-    row.whole("BlendRange", sweep::Kind::Count, 16).width(32).field({"BlendRange"}).domain(2, kWidth);
+        .without({"2^32"}, "an int32_t: 2^32 is the position 0")
+        .within({"BlendRange"}, "even, with the blend range before the overlap's end", [](const sweep::Args &a) {
+            return sweep::Bounds{0, double(last_even_below(kOverlap - a.whole("BlendRange")))};
+        });
+    row.whole("BlendRange", sweep::Kind::Count, 16).width(32).field({"BlendRange"}).domain(2, kWidth)
+        .within({"BlendPositionX"}, "even, ending before the overlap's end", [](const sweep::Args &a) {
+            return sweep::Bounds{2, double(last_even_below(kOverlap - a.whole("BlendPositionX")))};
+        });
     row.whole("input_type", sweep::Kind::Choice, STITCH_INPUT_PNG).upTo(STITCH_INPUT_AVI)
         .field({"input", "type", "cam0", "file"}).codes(STITCH_INPUT_PNG, STITCH_INPUT_AVI);
     row.text("output_path", sweep::Kind::Text, "pano.png").field({"output", "write the image"})
         .without({"invalid UTF-8"}, kFileName).anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images")))
+        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images"), a.whole("input_type")))
             return c.refused("the row's folder or images cannot be written");
         std::ofstream("rig.cal", std::ios::binary) << kCalibration;
         stitch_lut_cfg lut_cfg{};
@@ -266,7 +333,7 @@ SWEEP_ROW(calcStitchTune, "stitch_image")
         for (int k = 0; k < 4; ++k)
             cfg.image[k].lut = luts.out.lut[k % 2];
         cfg.range[0].end_x = std::int32_t(a.whole("end_x"));
-        cfg.range[1].start_x = 560 - 520;
+        cfg.range[1].start_x = kOverlap;
         stitch_blend_param blend{};
         blend.seam[0] = {std::int32_t(a.whole("BlendPositionX")), std::int32_t(a.whole("BlendRange"))};
         const std::string output = a.text("output_path");
@@ -274,8 +341,9 @@ SWEEP_ROW(calcStitchTune, "stitch_image")
             c.outputFile(output, "the stitched image");
         if (stitch_image(&cfg, &blend, int(a.whole("input_type")), "cam", output.c_str()) != 0)
             return c.refused(last_error());
+        // Image 0 up to its end column, then image 1's 560 columns.
         const cv::Mat pano = cv::imread(output, cv::IMREAD_UNCHANGED);
-        c.expect(pano.cols == kWidth && pano.rows == kHeight, "a panorama of 1080 x 540");
+        c.expect(pano.cols == a.whole("end_x") + kFirstRegion && pano.rows == kHeight, "a panorama of end_x + 560 x 540");
         return c.accepted();
     };
 }
