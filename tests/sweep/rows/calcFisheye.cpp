@@ -4,10 +4,12 @@
 
 #include "fisheye_calib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,16 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr double kCx = 322.0, kCy = 238.0, kRadius = 200.0;
 
-// A bright disc on black: the image circle of a fisheye lens.
-double Disc(std::size_t i)
+// A bright disc on black: the image circle of a fisheye lens, on a frame of width x height (the
+// circle of 640 x 480 in proportion).
+std::function<double(std::size_t)> DiscOf(long long width, long long height)
 {
-    const double x = double(i % kWidth), y = double(i / kWidth);
-    return std::hypot(x - kCx, y - kCy) <= kRadius ? 190.0 : 12.0;
+    const double sx = double(width) / kWidth, sy = double(height) / kHeight;
+    const double cx = kCx * sx, cy = kCy * sy, radius = kRadius * std::min(sx, sy);
+    return [=](std::size_t i) {
+        const double x = double(i % std::size_t(width)), y = double(i / std::size_t(width));
+        return std::hypot(x - cx, y - cy) <= radius ? 190.0 : 12.0;
+    };
 }
 
 uint32_t HalfUp(uint32_t v)
@@ -63,15 +70,23 @@ void RecordOutputFile(sweep::Call &c, const std::string &path, const std::string
         c.outputFile(path, what);
 }
 
-// Sizes the rows build frames of: at most 4096 a side (larger ones are the entry point's to refuse
-// from the size alone, which the rows test through func).
-bool Buildable(const sweep::Extent &e)
-{
-    return e.width > 0 && e.height > 0 && e.width <= 4096 && e.height <= 4096;
-}
-
 // The frames' sides, up to the library's 16384.
 constexpr double kLargestSide = 16384;
+
+// Sizes the rows build frames of: at most the library's sides (larger ones are the entry point's to
+// refuse from the size alone, which the rows test through func).
+bool Buildable(const sweep::Extent &e)
+{
+    return e.width > 0 && e.height > 0 && e.width <= kLargestSide && e.height <= kLargestSide;
+}
+
+// The largest radius of a circle of a frame: its diagonal, rounded up.
+sweep::Bounds RadiusOfFrame(const sweep::Args &a, double lowest)
+{
+    const sweep::Extent e = a.extent("size");
+    return sweep::Bounds{lowest, std::ceil(std::hypot(double(e.width), double(e.height)))};
+}
+
 constexpr const char *kBytes = "the frame's samples are bytes, which hold 8 bits";
 constexpr const char *kAnyFilter = "0, 1 and 2 give the box filters of 3, 5 and 9 and every other value 9, as the "
                                    "calibration tool gives it";
@@ -136,9 +151,14 @@ SWEEP_ROW(calcFisheye, "func")
     row.whole("filter", sweep::Kind::Whole, 1).field({"circle", "filter"}).anyValue(kAnyFilter);
     row.deadlineSeconds = 20;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const std::vector<uint8_t> luma = sweep::SamplesAs<uint8_t>(a.fill("frame"), size_t(kWidth) * kHeight, 8, Disc);
+        // The file holds a frame of the size given (of the valid size where the size is none the row builds).
+        const sweep::Extent given = a.extent("size");
+        const sweep::Extent drawn = Buildable(given) ? given : sweep::Extent{kWidth, kHeight};
+        const size_t pixels = size_t(drawn.width) * size_t(drawn.height);
+        const std::vector<uint8_t> luma =
+            sweep::SamplesAs<uint8_t>(a.fill("frame"), pixels, 8, DiscOf(drawn.width, drawn.height));
         std::vector<uint8_t> file(luma);
-        file.resize(file.size() * 3 / 2, 128);
+        file.resize(pixels + 2 * size_t(HalfUp(uint32_t(drawn.width))) * HalfUp(uint32_t(drawn.height)), 128);
         FILE *in = fopen("in.yuv", "wb");
         if (in == nullptr || fwrite(file.data(), 1, file.size(), in) != file.size() || fclose(in) != 0)
             return c.refused("the row cannot write in.yuv");
@@ -169,7 +189,8 @@ SWEEP_ROW(calcFisheye, "fisheye_calibration")
         if (!Buildable(e))
             return c.refused("the row builds no frame of that width and height");
         Frame frame(uint32_t(e.width), uint32_t(e.height),
-                    sweep::SamplesAs<uint8_t>(a.fill("frame"), size_t(e.width) * size_t(e.height), 8, Disc));
+                    sweep::SamplesAs<uint8_t>(a.fill("frame"), size_t(e.width) * size_t(e.height), 8,
+                                              DiscOf(e.width, e.height)));
         std::vector<uint8_t> work(frame.luma.size(), 0);
         fisheye_calibrate_result result{-1, -1, -1, -1, -1};
         c.output(result, "result");
@@ -186,22 +207,25 @@ SWEEP_ROW(calcFisheye, "fisheye_calibration")
 
 SWEEP_ROW(calcFisheye, "fisheye_mark_result")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.size("size", kWidth, kHeight).field({"u32Width", "u32Height", "u32Stride"}).domain(1, kLargestSide);
     // A circle of the frame: its centre inside, its radius up to the frame's diagonal.
-    row.whole("Radius", sweep::Kind::Whole, 200).field({"Radius"}).domain(1, 800);
-    row.whole("Radius_X", sweep::Kind::Coordinate, 322).field({"Radius_X"}).domain(0, kWidth - 1);
-    row.group("the centre within the frame", {"Radius_X", "size"}, [](const sweep::Args &a) {
-        return a.whole("Radius_X") < a.extent("size").width;
-    });
+    row.whole("Radius", sweep::Kind::Whole, 200).field({"Radius"}).domain(1, 800)
+        .within({"size"}, "up to the frame's diagonal", [](const sweep::Args &a) { return RadiusOfFrame(a, 1); });
+    row.whole("Radius_X", sweep::Kind::Coordinate, 322).field({"Radius_X"}).domain(0, kWidth - 1)
+        .within({"size"}, "the centre within the frame's width", [](const sweep::Args &a) {
+            return sweep::Bounds{0, double(a.extent("size").width) - 1};
+        });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
         if (!Buildable(e))
             return c.refused("the row builds no frame of that u32Width and u32Height");
         const size_t count = size_t(e.width) * size_t(e.height);
-        Frame src(uint32_t(e.width), uint32_t(e.height), sweep::SamplesAs<uint8_t>(sweep::Fill::Valid, count, 8, Disc));
+        Frame src(uint32_t(e.width), uint32_t(e.height),
+                  sweep::SamplesAs<uint8_t>(sweep::Fill::Valid, count, 8, DiscOf(e.width, e.height)));
         Frame dst(uint32_t(e.width), uint32_t(e.height), std::vector<uint8_t>(count, 3));
-        fisheye_calibrate_result result{0, 0, int32_t(a.whole("Radius_X")), 238, int32_t(a.whole("Radius"))};
+        // The centre row in proportion to the frame's height (238 of 480).
+        const int32_t row = int32_t(e.height * 238 / kHeight);
+        fisheye_calibrate_result result{0, 0, int32_t(a.whole("Radius_X")), row, int32_t(a.whole("Radius"))};
         c.output(dst.luma.data(), dst.luma.size(), "dst luma");
         if (fisheye_mark_result(&src.ex, &dst.ex, &result) != 0)
             return c.refused();
@@ -218,19 +242,24 @@ SWEEP_ROW(calcFisheye, "fisheye_mark_result")
 
 SWEEP_ROW(calcFisheye, "CreatMask")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.text("path", sweep::Kind::FilePath, "mask.png").without({"beyond the read bound"}, kWritten);
     row.size("size", kWidth, kHeight).field({"width", "height", "mask"}).domain(1, kLargestSide);
     // The circle of the calibration's result: a radius up to the frame's diagonal (0 is the one
     // pixel at the centre), its centre
     // offset from the frame's centre within the frame.
     row.whole("Radius", sweep::Kind::Whole, 150).field({"Radius"}).domain(0, 800)
-        .without({"UINT_MAX"}, "Radius is a 32-bit int, in which UINT_MAX is -1");
+        .without({"UINT_MAX"}, "Radius is a 32-bit int, in which UINT_MAX is -1")
+        .within({"size"}, "up to the mask's diagonal", [](const sweep::Args &a) { return RadiusOfFrame(a, 0); });
     row.whole("OffsetH", sweep::Kind::Coordinate, 10).field({"OffsetH"}).domain(-kWidth / 2, kWidth / 2 - 1)
-        .without({"UINT_MAX"}, "OffsetH is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain");
+        .without({"UINT_MAX"}, "OffsetH is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain")
+        .within({"size"}, "the centre within the mask's width", [](const sweep::Args &a) {
+            const long long width = a.extent("size").width;
+            return sweep::Bounds{double(-(width / 2)), double(width - 1 - width / 2)};
+        });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
-        Result r{-5, int32_t(a.whole("OffsetH")), 0, 0, int32_t(a.whole("Radius"))};
+        // The centre row offset in proportion to the mask's height (-5 of 480).
+        Result r{int32_t(-5 * e.height / kHeight), int32_t(a.whole("OffsetH")), 0, 0, int32_t(a.whole("Radius"))};
         const std::string path = a.text("path");
         RecordOutputFile(c, path, "mask file");
         if (CreatMask(path.c_str(), unsigned(e.width), unsigned(e.height), &r) != 1)
