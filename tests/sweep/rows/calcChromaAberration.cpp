@@ -89,8 +89,46 @@ void BlackLevelAndBayer(sweep::Row &row)
     row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"}).codes({0, 1, 2, 3});
 }
 
+// The block's radius normalisation of a centre hor_offset columns from the middle of a frame of
+// width x height (aspect 1): the centre within 4196 of the corners, and the corner's normalised
+// radius, with the shift and factor chosen for it, within the block's 255.
+bool NormalisationFits(long long offset, long long width, long long height)
+{
+    const long long c = std::llabs(offset) + (width + 1) / 2, e = (height + 1) / 2;
+    if (c > 4196 || e > 4196)
+        return false;
+    const long long w = std::llround(std::floor(std::sqrt(double(c * c + e * e)) + 0.5));
+    const long long bounds[] = {2047, 1023, 511, 255, 127, 63, 31};
+    int shift = 0;
+    for (int i = 0; i < 7 && shift == 0; ++i)
+        if (w > bounds[i])
+            shift = 7 - i;
+    const long long factor = std::min(((1LL << (shift + 9)) - 1) / w, 31LL);
+    const long long across = ((((16 * c) >> shift) * factor) + 16) >> 5;
+    const long long down = ((((16 * e) >> shift) * factor) + 16) >> 5;
+    const long long sum = across * across / 16 + down * down / 16;
+    return std::floor(std::sqrt(16.0 * double(sum))) <= 255 && sum <= 4095;
+}
+
+// The outermost centre offsets from lowest to highest that the normalisation fits (the fixed-point
+// radius leaves a few offsets between them unfitted); none for a frame below the least sides the
+// call filters.
+sweep::Bounds ReachedOffsets(const sweep::Extent &e, long long leastColumns, long long leastRows, long long lowest,
+                             long long highest)
+{
+    if (e.width < leastColumns || e.height < leastRows)
+        return sweep::Bounds{1, 0};
+    long long high = highest, low = lowest;
+    while (high >= lowest && !NormalisationFits(high, e.width, e.height))
+        --high;
+    while (low <= high && !NormalisationFits(low, e.width, e.height))
+        ++low;
+    return high < lowest ? sweep::Bounds{1, 0} : sweep::Bounds{double(low), double(high)};
+}
+
 // The record's fields a call reads; the search's mode and iteration count only the calibration.
-void ConfigParams(sweep::Row &row, bool calibration)
+// The call filters frames of leastColumns x leastRows and more.
+void ConfigParams(sweep::Row &row, bool calibration, long long leastColumns, long long leastRows)
 {
     sweep::Param &frame = row.frame("frame", kBits).field({"edge", "frame", "data"});
     // The calibration's frame is a chart, whose edges the fit follows.
@@ -111,9 +149,27 @@ void ConfigParams(sweep::Row &row, bool calibration)
     // The calibration's centre lies within the frame; the block's within reach of the normalisation.
     const double lowestOffset = calibration ? -(kWidth / 2 - 1) : -kLargestOffset;
     const double highestOffset = calibration ? kWidth / 2 : kLargestOffset;
-    row.whole("hor_offset", sweep::Kind::Coordinate, 0).field({"hor_offset", "centre", "center", "norm"})
+    sweep::Param &offset = row.whole("hor_offset", sweep::Kind::Coordinate, 0)
+        .field({"hor_offset", "centre", "center", "norm"})
         .domain(lowestOffset, highestOffset)
         .without({"UINT_MAX"}, "hor_offset is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain");
+    if (!calibration) {
+        offset.within({"image"}, "a centre the normalisation reaches, of a frame the call filters",
+                      [=](const sweep::Args &a) {
+                          return ReachedOffsets(a.extent("image"), leastColumns, leastRows, (long long)lowestOffset,
+                                                (long long)highestOffset);
+                      });
+    } else {
+        // The centre (column hor_offset + width / 2 - 1, row height / 2 - 1) lies within the frame too.
+        offset.within({"image"}, "a centre in the frame that the normalisation reaches", [=](const sweep::Args &a) {
+            const sweep::Extent e = a.extent("image");
+            if (e.height / 2 < 1)
+                return sweep::Bounds{1, 0};
+            const long long lowest = std::max((long long)lowestOffset, 1 - e.width / 2);
+            const long long highest = std::min((long long)highestOffset, e.width - e.width / 2);
+            return ReachedOffsets(e, leastColumns, leastRows, lowest, highest);
+        });
+    }
     row.deadlineSeconds = 60;
 }
 
@@ -152,24 +208,37 @@ void CheckResultFields(sweep::Call &c, const gcac_calib_result &r)
     CheckNormFields(c, r);
 }
 
-// The result's normalisation that the preparation computes for the valid frame.
-gcac_calib_result ValidNormalisation()
+// The result's normalisation that the preparation computes for a frame of the record's size and
+// centre; 0 when it computes none.
+bool NormalisationFor(int32_t width, int32_t height, int32_t offset, gcac_calib_result &result)
 {
     gcac_calib_cfg cfg{};
     cfg.aspect_ratio = 1.0f;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
+    cfg.width = width;
+    cfg.height = height;
+    cfg.hor_offset = offset;
     cfg.wb_auto = 1;
     cfg.dir_thr = 4;
     cfg.var_map_thd = 2000;
-    std::vector<uint16_t> frame(std::size_t(kWidth) * kHeight);
+    std::vector<uint16_t> frame(std::size_t(width) * std::size_t(height));
     for (std::size_t i = 0; i < frame.size(); ++i)
-        frame[i] = uint16_t(Checker(i));
+        frame[i] = uint16_t(CheckerOf(i, std::size_t(width)));
     gcac_buffer buffer{};
-    if (allocate_buffer(&buffer, kWidth, kHeight, kWidth + 2, kHeight + 2) == 0)
-        gcac_interp(frame.data(), &buffer, kWidth, kHeight, &cfg);
+    const bool computed = allocate_buffer(&buffer, width, height, width + 2, height + 2) == 0 &&
+                          gcac_interp(frame.data(), &buffer, width, height, &cfg) == 0;
     clear_buffer(&buffer);
-    return cfg.result;
+    result = cfg.result;
+    return computed;
+}
+
+// The normalisation of the record's frame and centre, or the valid frame's.
+gcac_calib_result NormalisationOf(const gcac_calib_cfg &record)
+{
+    gcac_calib_result result{};
+    const bool sized = record.width > 0 && record.height > 0 && record.width <= 16382 && record.height <= 16382;
+    if (!sized || !NormalisationFor(record.width, record.height, record.hor_offset, result))
+        NormalisationFor(kWidth, kHeight, 0, result);
+    return result;
 }
 
 } // namespace
@@ -194,8 +263,8 @@ SWEEP_ROW(calcChromaAberration, "gcac_version")
 
 SWEEP_ROW(calcChromaAberration, "allocate_buffer")
 {
-    row.insidePending = sweep::kInsideRefused;
-    row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide);
+    // The row's bordered planes are two wider and higher than the frame, within the library's sides.
+    row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide - 2);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_buffer buffer;
         std::memset(&buffer, 0x5A, sizeof buffer);
@@ -259,7 +328,8 @@ SWEEP_ROW(calcChromaAberration, "clear_interp_buffer")
 SWEEP_ROW(calcChromaAberration, "gcac_calib")
 {
     row.insidePending = sweep::kInsideRefused;
-    ConfigParams(row, true);
+    // The calibration filters its frame as the preparation does: 4 columns and rows at least.
+    ConfigParams(row, true, 4, 4);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         std::memset(&cfg.result, 0x5A, sizeof cfg.result);
@@ -276,14 +346,16 @@ SWEEP_ROW(calcChromaAberration, "gcac_calib")
 
 SWEEP_ROW(calcChromaAberration, "gcac_cor")
 {
-    row.insidePending = sweep::kInsideRefused;
-    ConfigParams(row, false);
-    row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"}).domain(-256, 255)
+    // The correction filters 4 columns and 8 rows at least.
+    ConfigParams(row, false, 4, 8);
+    // Red's A, and blue's the negative of it: both in the block's -256..255.
+    row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"}).domain(-255, 255)
         .without({"INT_MIN", "INT_MAX", "UINT_MAX"}, "param_red and param_blue are 16-bit fields, in which these are 0 and -1");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
-        // The normalisation the library computes for the valid frame, and a small magnification.
-        cfg.result = ValidNormalisation();
+        // The normalisation the library computes for the frame and its centre, as a calibration leaves
+        // it (the valid frame's where it computes none), and a small magnification.
+        cfg.result = NormalisationOf(cfg);
         cfg.result.param_red[0] = int16_t(a.whole("param"));
         cfg.result.param_blue[0] = int16_t(-a.whole("param"));
         const std::vector<uint16_t> frame = FrameOf(a, cfg);
@@ -484,8 +556,8 @@ SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 
 SWEEP_ROW(calcChromaAberration, "gcac_interp")
 {
-    row.insidePending = sweep::kInsideRefused;
-    ConfigParams(row, false);
+    // The direction index filters 4 columns and rows at least.
+    ConfigParams(row, false, 4, 4);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         const bool held = cfg.width > 0 && cfg.height > 0 && cfg.width <= 256 && cfg.height <= 256;
@@ -511,13 +583,16 @@ SWEEP_ROW(calcChromaAberration, "gcac_interp")
 
 SWEEP_ROW(calcChromaAberration, "gcac_raw_extend")
 {
-    row.insidePending = sweep::kInsideRefused;
     // The sides are 16-bit arguments and the borders 8-bit ones.
     const char *narrow = "the sides are 16-bit and the borders 8-bit arguments: wider values are others in them";
     row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, 65535)
         .without({"-1 x -1", "2^20 wide", "2^20 high", "INT_MAX x INT_MAX", "width above high bound", "height above high bound"}, narrow);
     row.whole("border", sweep::Kind::Count, 2).field({"border_rows", "border_cols"}).domain(0, 255)
-        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, narrow);
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, narrow)
+        .within({"image"}, "the bordered sides within 65535", [](const sweep::Args &a) {
+            const sweep::Extent e = a.extent("image");
+            return sweep::Bounds{0, double(std::min(255LL, (65535 - std::max(e.width, e.height)) / 2))};
+        });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint16_t width = uint16_t(a.extent("image").width);
         const uint16_t height = uint16_t(a.extent("image").height);
