@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -509,11 +510,12 @@ SWEEP_ROW(calcCameraGeometry, "cal_scale_with_bi_search")
 
 SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
 {
-    row.insidePending = sweep::kInsideRefused;
+    // A factor above 0: from the smallest positive float.
     row.real("scale", sweep::Kind::Gain, 1.0)
-        .domain(0, FLT_MAX)
+        .domain(double(std::numeric_limits<float>::denorm_min()), FLT_MAX)
         .because("any positive factor scales the inverse focal lengths and offsets, which saturate in their 32-bit fields")
-        .without({"above high bound"}, "the scale is a float: the next double above its largest value rounds to it");
+        .without({"below low bound", "above high bound"},
+                 "the scale is a float: the next double beyond its smallest positive or largest value rounds to it");
     row.whole("border x", sweep::Kind::Coordinate, 1919).field({"border"}).domain(0, 1919);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
