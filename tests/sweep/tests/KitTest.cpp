@@ -583,6 +583,36 @@ TEST(SweepKit, BoundsFromOtherParametersAreDerivedForEachValueOfTheOther)
     EXPECT_TRUE(Has(Joined(sweep::RowProblems(wrong)), "black level: its valid value lies outside its bound below 2^bit_depth"));
 }
 
+// A point of a frame: x within its width, y within its height, both bounded by the one size.
+TEST(SweepKit, ABoundCaseLeavingAThirdParametersBoundIsOutside)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "point";
+    row.size("frame", 64, 48).domain(1, 4096);
+    row.whole("x", Kind::Coordinate, 10).domain(0, 4095).within({"frame"}, "within the width", [](const sweep::Args &a) {
+        return sweep::Bounds{0, double(a.extent("frame").width - 1)};
+    });
+    row.whole("y", Kind::Coordinate, 10).domain(0, 4095).within({"frame"}, "within the height", [](const sweep::Args &a) {
+        return sweep::Bounds{0, double(a.extent("frame").height - 1)};
+    });
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent e = a.extent("frame");
+        if (e.width < 1 || e.height < 1 || e.width > 4096 || e.height > 4096)
+            return c.refused("no frame");
+        if (a.whole("x") < 0 || a.whole("x") >= e.width || a.whole("y") < 0 || a.whole("y") >= e.height)
+            return c.refused("x, y outside the frame");
+        return c.accepted();
+    };
+    EXPECT_EQ(Joined(sweep::RowProblems(row)), "");
+    // x at the end of its bound for a frame 1 high: y = 10 leaves the height, so the call must refuse.
+    const Case edge = Valued(row, "at the high end of within the width (frame = height at low bound)");
+    EXPECT_FALSE(edge.value.mustAccept);
+    EXPECT_TRUE(edge.value.outside);
+    for (const Case &call : sweep::Cases(row))
+        EXPECT_EQ(Problems(sweep::RunCase(row, call)), "") << call.param << " = " << call.value.label;
+}
+
 TEST(SweepKit, FramesOfNoSceneAreRefusedOrShownByTheFit)
 {
     auto fit = [](bool reportsTheError) {
