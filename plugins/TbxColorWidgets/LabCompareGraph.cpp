@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using ColorBase::CC_PATCH_NUM;
 
@@ -46,6 +47,20 @@ const int kGridA[] = {-60, -40, -20, 0, 20, 40, 60, 80};
 // How many rings of places around its square a patch number tries when the square's is taken.
 const int kNumberRings = 4;
 const int kGridB[] = {-60, -40, -20, 0, 20, 40, 60, 80, 100};
+// Pixels between the plane and its scale labels.
+const int kLabelGap = 4;
+// The half size of a measured point, and the arrow that marks a point beyond the plane's range.
+const int kPointRadius = 5;
+const int kArrow = 6;
+
+// The widest text of values, as the painter's font draws it.
+int WidestLabel(const QFontMetrics &metrics, const int *values, int count)
+{
+    int widest = 0;
+    for (int i = 0; i < count; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(values[i])));
+    return widest;
+}
 
 // Truncation toward zero of a value that may come from a caller's record.
 int TruncSafe(float value)
@@ -170,8 +185,7 @@ void LabCompareGraph::DrawGrid(QPainter &painter) const
 {
     const int w = m_area.width();
     const int h = m_area.height();
-    // Each a* label right of its line, or left of it where it would pass the plane's edge; each b*
-    // label below its line, or above it where it would meet the a* labels along the bottom.
+    // The labels stand beside the plane, at the ends of their lines: a* below it, b* left of it.
     const QFontMetrics metrics = painter.fontMetrics();
     for (int a : kGridA) {
         const int x = ToChart(static_cast<float>(a), 0.0f).x();
@@ -179,17 +193,16 @@ void LabCompareGraph::DrawGrid(QPainter &painter) const
         painter.drawLine(x, 0, x, h);
         painter.setPen(Qt::black);
         const QString label = QString::number(a);
-        const int width = metrics.horizontalAdvance(label);
-        const int left = x + 3 + width <= w - 2 ? x + 3 : x - 3 - width;
-        painter.drawText(QPoint(left, h - 10), label);
+        painter.drawText(QPoint(x - metrics.horizontalAdvance(label) / 2, h + kLabelGap + metrics.ascent()), label);
     }
     for (int b : kGridB) {
         const int y = ToChart(0.0f, static_cast<float>(b)).y();
         painter.setPen(GridPen(b));
         painter.drawLine(0, y, w, y);
         painter.setPen(Qt::black);
-        const int below = y + 12;
-        painter.drawText(QPoint(5, below > h - 10 - metrics.ascent() - 2 ? y - 3 : below), QString::number(b));
+        const QString label = QString::number(b);
+        painter.drawText(QPoint(-kLabelGap - metrics.horizontalAdvance(label), y + (metrics.ascent() - metrics.descent()) / 2),
+                         label);
     }
 }
 
@@ -212,8 +225,12 @@ void LabCompareGraph::DrawRatio(QPainter &painter) const
     const QFontMetrics metrics = painter.fontMetrics();
     const QString ratio = RatioText(m_inst->satRatio);
     const QString space = QStringLiteral("sRGB (D65)");
-    painter.drawText(QPoint(m_area.width() - metrics.horizontalAdvance(ratio) - 20, 25), ratio);
-    painter.drawText(QPoint(m_area.width() - metrics.horizontalAdvance(space) - 20, 45), space);
+    // Beside the legend, or below it where the plane is too narrow for both.
+    const int legendRight = 36 + metrics.horizontalAdvance(QStringLiteral("Reference")) + 10;
+    const int left = m_area.width() - metrics.horizontalAdvance(ratio) - 20;
+    const int top = left < legendRight ? 48 + metrics.lineSpacing() + 10 : 25;
+    painter.drawText(QPoint(std::max(left, 5), top), ratio);
+    painter.drawText(QPoint(m_area.width() - metrics.horizontalAdvance(space) - 20, top + 20), space);
     painter.restore();
 }
 
@@ -226,20 +243,28 @@ void LabCompareGraph::DrawPatches(QPainter &painter) const
         const int p = i - 1;
         const float *ref = m_inst->referenceLab[p];
         const float *meas = m_inst->measuredLab[p];
-        const QPoint r = ToChart(TruncSafe(ref[1]), TruncSafe(ref[2]));
-        const QPoint m = ToChart(TruncSafe(meas[1]), TruncSafe(meas[2]));
+        const QPoint r = InsidePlane(ToChart(TruncSafe(ref[1]), TruncSafe(ref[2])), 7);
+        const QPoint chart = ToChart(TruncSafe(meas[1]), TruncSafe(meas[2]));
+        const QPoint m = InsidePlane(chart, kPointRadius);
+        // A point beyond the plane's range stands back from the edge by an arrow toward where it lies.
+        const QPoint beyond = InsidePlane(chart, kPointRadius + kArrow);
+        const bool outside = m != chart;
+        const QPoint at = outside ? beyond : m;
         painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(r, m);
+        painter.drawLine(r, at);
+        if (outside)
+            DrawBeyondArrow(painter, at, chart);
 
         const ColorBase::CcPatchS &patch = m_inst->patch[p];
         const QColor measured = GraphColor::FromUnit(patch.r, patch.g, patch.b);
         if (measured.isValid()) {
-            const QRect point(QPoint(m.x() - 5, m.y() - 5), QPoint(m.x() + 4, m.y() + 4));
+            const QRect point(QPoint(at.x() - 5, at.y() - 5), QPoint(at.x() + 4, at.y() + 4));
             painter.setPen(Qt::NoPen);
             painter.setBrush(measured);
             painter.drawEllipse(point);
             painter.setBrush(Qt::NoBrush);
-            taken << point;
+            const int reach = outside ? kPointRadius + kArrow : 0;
+            taken << point.adjusted(-reach, -reach, reach, reach);
         }
         const QRect square(QPoint(r.x() - 7, r.y() - 7), QPoint(r.x() + 6, r.y() + 6));
         const QColor reference = GraphColor::ReferenceColor(p);
@@ -306,6 +331,36 @@ QRect LabCompareGraph::NumberPlace(const QRect &square, const QVector<QRect> &nu
     return square;
 }
 
+QPoint LabCompareGraph::InsidePlane(const QPoint &point, int inset) const
+{
+    return QPoint(std::clamp(point.x(), inset, std::max(inset, m_area.width() - 1 - inset)),
+                  std::clamp(point.y(), inset, std::max(inset, m_area.height() - 1 - inset)));
+}
+
+// A black arrow from the point's circle to the plane's edge, toward where the point lies.
+void LabCompareGraph::DrawBeyondArrow(QPainter &painter, const QPoint &at, const QPoint &chart) const
+{
+    const int dx = chart.x() < at.x() ? -1 : (chart.x() > at.x() + kArrow ? 1 : 0);
+    const int dy = chart.y() < at.y() ? -1 : (chart.y() > at.y() + kArrow ? 1 : 0);
+    const QPoint tip = at + QPoint(dx, dy) * (kPointRadius + kArrow - 1);
+    const QPoint base = at + QPoint(dx, dy) * kPointRadius;
+    const QPoint side(-dy * 3, dx * 3);
+    const QPoint arrow[3] = {tip, base + side, base - side};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(arrow, 3);
+    painter.setBrush(Qt::NoBrush);
+}
+
+QRect LabCompareGraph::LabelledPlaneArea(const QRect &area, const QFontMetrics &metrics)
+{
+    const int side = WidestLabel(metrics, kGridB, int(std::size(kGridB))) + 2 * kLabelGap;
+    const int half = WidestLabel(metrics, kGridA, int(std::size(kGridA))) / 2 + kLabelGap;
+    const int below = metrics.height() + 2 * kLabelGap;
+    const int above = metrics.height() / 2 + kLabelGap;
+    return PlaneArea(area.adjusted(side, above, -half, -below));
+}
+
 void LabCompareGraph::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -317,9 +372,8 @@ void LabCompareGraph::DrawReport(QPainter *target, const QRect &area)
 {
     QPainter &painter = *target;
     painter.save();
-    const QRect plane = PlaneArea(area);
+    const QRect plane = LabelledPlaneArea(area, painter.fontMetrics());
     painter.translate(plane.topLeft());
-    // Points beyond the plane may still show in the rest of the area.
     painter.setClipRect(area.translated(-plane.topLeft()), Qt::IntersectClip);
     m_area = QRect(0, 0, plane.width(), plane.height());
     painter.drawImage(m_area, m_background);
@@ -329,6 +383,7 @@ void LabCompareGraph::DrawReport(QPainter *target, const QRect &area)
     DrawLegend(painter);
     if (m_inst) {
         DrawRatio(painter);
+        painter.setClipRect(m_area, Qt::IntersectClip);
         DrawPatches(painter);
     }
     painter.restore();

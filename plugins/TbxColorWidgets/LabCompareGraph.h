@@ -8,13 +8,16 @@
 #include <QVector>
 #include <QWidget>
 
+class QFontMetrics;
 class QPainter;
 
 // The a*b* plane of CIE Lab (a* -70..80 left to right, b* 120..-70 top to bottom) with the
 // reference (numbered squares) and measured (circles) chroma of the 24 chart patches and the
 // mean chroma ratio of a borrowed measurement. The background, the plane at L* 90, is
 // rendered at construction and by RenderBackground only. The plane keeps equal pixels per unit
-// on both axes: it is drawn in the largest rectangle of its proportions centred in the area.
+// on both axes: it is drawn in the largest rectangle of its proportions centred in the area
+// that its scale labels leave (left of it and below it). A point beyond the plane's range is
+// drawn at its edge with an arrow toward where it lies.
 class LabCompareGraph : public QWidget
 {
     Q_OBJECT
@@ -40,6 +43,8 @@ public:
     // The drawing area of the plane in area: the largest rectangle of 150 x 190 proportions,
     // centred.
     static QRect PlaneArea(const QRect &area);
+    // Where the plane is drawn in area with its scale labels beside it, in the painter's font.
+    static QRect LabelledPlaneArea(const QRect &area, const QFontMetrics &metrics);
     // "Mean Chroma (Staturation) = <ratio x 100>%".
     static QString RatioText(float ratio);
 
@@ -54,6 +59,9 @@ private:
     void DrawLegend(QPainter &painter) const;
     void DrawRatio(QPainter &painter) const;
     void DrawPatches(QPainter &painter) const;
+    // The point moved inside the plane by at least inset pixels from its edges.
+    QPoint InsidePlane(const QPoint &point, int inset) const;
+    void DrawBeyondArrow(QPainter &painter, const QPoint &at, const QPoint &chart) const;
     QRect NumberPlace(const QRect &square, const QVector<QRect> &numbers, const QVector<QRect> &points) const;
 
     int m_mode = 0;

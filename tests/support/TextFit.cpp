@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -565,6 +567,160 @@ void RepeatFaults(QStringList &faults, const QWidget &widget, const QList<TextPa
     }
 }
 
+// A scale of a plot: three or more numbers in a row or a column, evenly stepped in the order they
+// stand, each beside a straight line across the plot (its grid line or tick).
+struct Scale {
+    QList<TextPaintRecorder::Text> labels;
+    QList<QLineF> lines;
+};
+
+bool Number(const QString &text, double &value)
+{
+    bool number = false;
+    value = QString(text).remove(QLatin1Char(',')).toDouble(&number);
+    return number && std::isfinite(value);
+}
+
+// The line across the plot that label stands at the end of, one no other label of its scale has:
+// horizontal for a label of a column, vertical for one of a row, within the label's size of it
+// across the line and of its end along it.
+bool LineBeside(const TextPaintRecorder::Text &label, bool column, const QList<QLineF> &lines,
+                const QList<QLineF> &taken, QLineF &found)
+{
+    const QRectF &at = label.drawn;
+    const QPointF middle = at.center();
+    for (const QLineF &line : lines) {
+        if (taken.contains(line))
+            continue;
+        const bool horizontal = std::abs(line.dy()) < 0.5 && std::abs(line.dx()) > TextPaintRecorder::MARK_SIZE;
+        const bool vertical = std::abs(line.dx()) < 0.5 && std::abs(line.dy()) > TextPaintRecorder::MARK_SIZE;
+        if (column && horizontal && std::abs(line.y1() - middle.y()) <= at.height() &&
+            std::min(std::abs(line.x1() - middle.x()), std::abs(line.x2() - middle.x())) <= at.width() * 1.5) {
+            found = line;
+            return true;
+        }
+        if (!column && vertical && std::abs(line.x1() - middle.x()) <= at.width() &&
+            std::min(std::abs(line.y1() - middle.y()), std::abs(line.y2() - middle.y())) <= at.height() * 1.5) {
+            found = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The scale the labels at one place (sorted along it) make, if they make one.
+bool MakesScale(QList<TextPaintRecorder::Text> labels, bool column, const QList<QLineF> &lines, Scale &scale)
+{
+    if (labels.size() < 3)
+        return false;
+    std::sort(labels.begin(), labels.end(), [column](const TextPaintRecorder::Text &a, const TextPaintRecorder::Text &b) {
+        return column ? a.drawn.center().y() < b.drawn.center().y() : a.drawn.center().x() < b.drawn.center().x();
+    });
+    double first = 0;
+    double second = 0;
+    Number(labels[0].text, first);
+    Number(labels[1].text, second);
+    const double step = second - first;
+    if (step == 0)
+        return false;
+    for (int i = 0; i < labels.size(); ++i) {
+        double value = 0;
+        Number(labels[i].text, value);
+        if (std::abs(value - (first + i * step)) > std::abs(step) * 1e-6)
+            return false;
+    }
+    scale = Scale{labels, {}};
+    for (const TextPaintRecorder::Text &label : labels) {
+        QLineF line;
+        if (!LineBeside(label, column, lines, scale.lines, line))
+            return false;
+        scale.lines << line;
+    }
+    return true;
+}
+
+// Every scale among the painted numbers: rows by their middle, columns by their left, right or
+// middle.
+QList<Scale> ScalesOf(const QList<TextPaintRecorder::Text> &texts, const QList<QLineF> &lines)
+{
+    QList<TextPaintRecorder::Text> numbers;
+    for (const TextPaintRecorder::Text &text : texts) {
+        double value = 0;
+        if (Number(text.text, value))
+            numbers << text;
+    }
+    const std::function<qreal(const QRectF &)> places[] = {
+        [](const QRectF &r) { return r.center().y(); }, [](const QRectF &r) { return r.left(); },
+        [](const QRectF &r) { return r.right(); }, [](const QRectF &r) { return r.center().x(); }};
+    QList<Scale> scales;
+    for (int kind = 0; kind < 4; ++kind) {
+        std::vector<bool> grouped(size_t(numbers.size()), false);
+        for (int i = 0; i < numbers.size(); ++i) {
+            if (grouped[i])
+                continue;
+            QList<TextPaintRecorder::Text> group;
+            for (int j = i; j < numbers.size(); ++j) {
+                if (!grouped[j] && std::abs(places[kind](numbers[j].drawn) - places[kind](numbers[i].drawn)) < 1) {
+                    grouped[j] = true;
+                    group << numbers[j];
+                }
+            }
+            Scale scale;
+            if (MakesScale(group, kind > 0, lines, scale))
+                scales << scale;
+        }
+    }
+    return scales;
+}
+
+// A plot that draws its plane as a picture (a colour plane) and scales with lines across it: its
+// scale labels stand beside the plane, not on it, and it draws its points inside the plane.
+void PlotPlaneFaults(QStringList &faults, const TextPaintRecorder &recorder, const QList<TextPaintRecorder::Text> &texts)
+{
+    const QList<Scale> scales = ScalesOf(texts, recorder.Lines());
+    QRectF plane;
+    for (const Scale &scale : scales) {
+        for (const QRectF &picture : recorder.Pictures()) {
+            for (const QLineF &line : scale.lines) {
+                if (picture.adjusted(-1, -1, 1, 1).contains(line.center()))
+                    plane |= picture;
+            }
+        }
+    }
+    if (plane.isEmpty())
+        return;
+    const QRectF inner = plane.adjusted(1, 1, -1, -1);
+    QList<QRectF> met; // a label of two scales (a column by its left and by its right) counts once
+    for (const Scale &scale : scales) {
+        for (const TextPaintRecorder::Text &label : scale.labels) {
+            if (!inner.intersects(label.ink) || met.contains(label.ink))
+                continue;
+            met << label.ink;
+            faults << QStringLiteral("draws its scale label \"%1\" on its plot's plane (at %2, %3 in %4, %5 %6 x %7)")
+                              .arg(label.text)
+                              .arg(label.ink.x(), 0, 'f', 0)
+                              .arg(label.ink.y(), 0, 'f', 0)
+                              .arg(plane.x(), 0, 'f', 0)
+                              .arg(plane.y(), 0, 'f', 0)
+                              .arg(plane.width(), 0, 'f', 0)
+                              .arg(plane.height(), 0, 'f', 0);
+        }
+    }
+    const QRectF bounds = plane.adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (const QRectF &mark : recorder.Marks()) {
+        if (!bounds.contains(mark)) {
+            faults << QStringLiteral("draws a point at %1, %2 outside its plot's plane (%3, %4 %5 x %6)")
+                          .arg(mark.center().x(), 0, 'f', 0)
+                          .arg(mark.center().y(), 0, 'f', 0)
+                          .arg(plane.x(), 0, 'f', 0)
+                          .arg(plane.y(), 0, 'f', 0)
+                          .arg(plane.width(), 0, 'f', 0)
+                          .arg(plane.height(), 0, 'f', 0);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QStringList TextFit::PaintFaults(QWidget &widget)
@@ -611,6 +767,7 @@ QStringList TextFit::PaintFaults(QWidget &widget)
     }
     ApartFaults(faults, texts);
     RepeatFaults(faults, widget, texts);
+    PlotPlaneFaults(faults, recorder, texts);
     const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (const TextPaintRecorder::Text &text : texts) {
         if (text.colour.alpha() < 255)

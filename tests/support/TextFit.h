@@ -27,8 +27,9 @@ QStringList PlotFaults(QWidget &widget);
 // What a widget that paints itself (the project's own widgets, Qwt's plot parts) does to the texts
 // it paints: a text whose ink leaves the widget or its clip, texts whose ink runs into (or
 // touches) another's, a text drawn over one of its small marks (a plot's markers), a text too
-// close in luminance to what it is drawn over (contrast below 3:1), and scale labels of a plot that
-// repeat a value. Empty for Qt's own widgets, whose texts Faults measures.
+// close in luminance to what it is drawn over (contrast below 3:1), scale labels of a plot that
+// repeat a value, and, of a plot that draws its plane as a picture, scale labels drawn on the plane
+// and points drawn outside it. Empty for Qt's own widgets, whose texts Faults measures.
 QStringList PaintFaults(QWidget &widget);
 
 // The rows and columns of a list or table that it hides or cuts without a scroll bar to reach

@@ -20,8 +20,11 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState &) override {}
     Type type() const override { return User; }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPixmap(const QRectF &rect, const QPixmap &, const QRectF &) override { Picture(rect); }
+    void drawImage(const QRectF &rect, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+    {
+        Picture(rect);
+    }
     void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
     void drawPath(const QPainterPath &path) override { Mark(path.boundingRect()); }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
@@ -34,8 +37,16 @@ public:
     }
     void drawRects(const QRectF *, int) override {}
     void drawRects(const QRect *, int) override {}
-    void drawLines(const QLineF *, int) override {}
-    void drawLines(const QLine *, int) override {}
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            Line(lines[i]);
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            Line(QLineF(lines[i]));
+    }
     void drawEllipse(const QRectF &rect) override { Mark(rect); }
     void drawEllipse(const QRect &rect) override { Mark(QRectF(rect)); }
     void drawPoints(const QPointF *, int) override {}
@@ -57,8 +68,23 @@ public:
 
     QList<Text> texts;
     QList<QRectF> marks;
+    QList<QRectF> pictures;
+    QList<QLineF> lines;
 
 private:
+    void Picture(const QRectF &rect)
+    {
+        const QRectF device = painter()->deviceTransform().mapRect(rect);
+        if (device.width() > MARK_SIZE && device.height() > MARK_SIZE)
+            pictures.append(device);
+    }
+
+    void Line(const QLineF &line)
+    {
+        if (painter()->pen().style() != Qt::NoPen)
+            lines.append(painter()->deviceTransform().map(line));
+    }
+
     // A small shape the painter fills or outlines, in device pixels.
     void Mark(const QRectF &bounds)
     {
@@ -94,6 +120,16 @@ const QList<TextPaintRecorder::Text> &TextPaintRecorder::Texts() const
 const QList<QRectF> &TextPaintRecorder::Marks() const
 {
     return m_engine->marks;
+}
+
+const QList<QRectF> &TextPaintRecorder::Pictures() const
+{
+    return m_engine->pictures;
+}
+
+const QList<QLineF> &TextPaintRecorder::Lines() const
+{
+    return m_engine->lines;
 }
 
 QString TextPaintRecorder::Joined() const

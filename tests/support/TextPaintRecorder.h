@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLineF>
 #include <QList>
 #include <QPaintDevice>
 #include <QRectF>
@@ -13,8 +14,9 @@ class QPaintEngine;
 
 // A paint device that draws nothing and records where a painting puts its texts: each text
 // item's rectangle, the rectangle of its ink, the part of it that the painter's clip lets show
-// and its pen's colour, in device pixels; and where it draws small marks (polygons, ellipses and
-// paths of a few pixels, such as a plot's markers). A style draws on it at the resolution of the
+// and its pen's colour, in device pixels; where it draws small marks (polygons, ellipses and
+// paths of a few pixels, such as a plot's markers), pictures (a plot's coloured plane) and
+// straight lines (a plot's grid). A style draws on it at the resolution of the
 // widget it draws for.
 class TextPaintRecorder : public QPaintDevice
 {
@@ -37,6 +39,9 @@ public:
     QPaintEngine *paintEngine() const override;
     const QList<Text> &Texts() const;
     const QList<QRectF> &Marks() const;
+    // Where images and pixmaps larger than a mark were drawn.
+    const QList<QRectF> &Pictures() const;
+    const QList<QLineF> &Lines() const;
 
     // The texts drawn one after another, as read.
     QString Joined() const;

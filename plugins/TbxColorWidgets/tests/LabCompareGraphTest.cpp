@@ -1,9 +1,14 @@
 #include "GraphTestSupport.h"
 #include "LabCompareGraph.h"
 
+#include "TextFit.h"
 #include "toolkit/CIEColor.h"
+#include "toolkit/QValueMan.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFont>
 
 #include <cstdlib>
 
@@ -19,13 +24,40 @@ QColor PlaneColour(float a, float b, ColorBase::CcModeE mode)
     return QColor(byte(r), byte(g), byte(bl));
 }
 
+// A widget size that gives the plane width x height pixels, with the labels' room around it, and
+// the plane's top-left corner in it.
+struct Framed {
+    QSize size;
+    QPoint origin;
+};
+
+Framed FramedPlane(const LabCompareGraph &graph, int width, int height)
+{
+    const QFontMetrics metrics(graph.font());
+    const int far = 100000;
+    const QRect tall = LabCompareGraph::LabelledPlaneArea(QRect(0, 0, 10000, far), metrics);
+    const QRect wide = LabCompareGraph::LabelledPlaneArea(QRect(0, 0, far, 10000), metrics);
+    const int left = tall.left();
+    const int right = 10000 - 1 - tall.right();
+    const int top = wide.top();
+    const int bottom = 10000 - 1 - wide.bottom();
+    return {QSize(width + left + right, height + top + bottom), QPoint(left, top)};
+}
+
+// The graph drawn with a plane of width x height pixels, cut to the plane.
+QImage RenderPlane(LabCompareGraph &graph, int width, int height)
+{
+    const Framed framed = FramedPlane(graph, width, height);
+    return Render(graph, framed.size.width(), framed.size.height()).copy(QRect(framed.origin, QSize(width, height)));
+}
+
 // Plane pixels away from the grid, the outline, the legend and the labels.
 const QPoint kPlanePixels[] = {{100, 150}, {45, 65}, {125, 95}, {65, 135}};
 
 TEST(LabCompareGraph, BackgroundIsThePlaneAtLightness90)
 {
     LabCompareGraph graph;
-    const QImage image = Render(graph, LabCompareGraph::PlaneWidth, LabCompareGraph::PlaneHeight);
+    const QImage image = RenderPlane(graph, LabCompareGraph::PlaneWidth, LabCompareGraph::PlaneHeight);
     for (const QPoint p : kPlanePixels) {
         const QColor expected = PlaneColour(p.x() - 70.0f, 120.0f - p.y(), ColorBase::CC_MODE_SRGB);
         EXPECT_EQ(PixelAt(image, p.x(), p.y()), expected) << p.x() << "," << p.y();
@@ -40,15 +72,15 @@ TEST(LabCompareGraph, SetModeKeepsTheBackgroundUntilRendered)
     ASSERT_NE(srgb, wide);
     LabCompareGraph graph;
     graph.SetMode(ColorBase::CC_MODE_BT2020);
-    EXPECT_EQ(PixelAt(Render(graph, 150, 190), p.x(), p.y()), srgb);
+    EXPECT_EQ(PixelAt(RenderPlane(graph, 150, 190), p.x(), p.y()), srgb);
     graph.RenderBackground();
-    EXPECT_EQ(PixelAt(Render(graph, 150, 190), p.x(), p.y()), wide);
+    EXPECT_EQ(PixelAt(RenderPlane(graph, 150, 190), p.x(), p.y()), wide);
 }
 
 TEST(LabCompareGraph, GridLinesAndOutline)
 {
     LabCompareGraph graph;
-    const QImage image = Render(graph, 300, 380); // two pixels a Lab unit
+    const QImage image = RenderPlane(graph, 300, 380); // two pixels a Lab unit
     EXPECT_EQ(PixelAt(image, 140, 300), QColor(Qt::black)); // a* = 0
     EXPECT_EQ(PixelAt(image, 200, 240), QColor(Qt::black)); // b* = 0
     EXPECT_EQ(PixelAt(image, 0, 210), QColor(Qt::black));   // border
@@ -86,7 +118,7 @@ TEST(LabCompareGraph, PatchesAtTheirChartPositions)
     const ColorBase::CcInstS inst = OnePatch();
     LabCompareGraph graph;
     graph.SetData(&inst);
-    const QImage image = Render(graph, 300, 380);
+    const QImage image = RenderPlane(graph, 300, 380);
 
     // Reference (30, 30) at (200, 180): a 14 x 14 square, numbered in its corner.
     EXPECT_EQ(LabCompareGraph::ChartPoint(30, 30, 300, 380), QPoint(200, 180));
@@ -146,13 +178,16 @@ TEST(LabCompareGraph, PlaneKeepsEqualPixelsPerUnit)
 TEST(LabCompareGraph, WidgetDrawsThePlaneInItsCentre)
 {
     LabCompareGraph graph;
-    // The plane is 427 x 541 from x = 131: a* = 0 at x = 131 + 199, b* = 0 at y = 341.
     const QImage image = Render(graph, 690, 541);
-    EXPECT_EQ(PixelAt(image, 330, 450), QColor(Qt::black));
-    EXPECT_EQ(PixelAt(image, 500, 341), QColor(Qt::black));
+    const QRect plane = LabCompareGraph::LabelledPlaneArea(QRect(0, 0, 690, 541), QFontMetrics(graph.font()));
+    EXPECT_GT(plane.left(), 60);
+    EXPECT_LT(plane.right(), 640);
+    const QPoint origin = plane.topLeft() + LabCompareGraph::ChartPoint(0, 0, plane.width(), plane.height());
+    EXPECT_EQ(PixelAt(image, origin.x(), plane.top() + plane.height() * 5 / 6), QColor(Qt::black)); // a* = 0
+    EXPECT_EQ(PixelAt(image, plane.left() + plane.width() * 5 / 6, origin.y()), QColor(Qt::black)); // b* = 0
     // Nothing of the plane beside it.
-    EXPECT_NE(PixelAt(image, 60, 341), QColor(Qt::black));
-    EXPECT_NE(PixelAt(image, 640, 341), QColor(Qt::black));
+    EXPECT_NE(PixelAt(image, 30, origin.y()), QColor(Qt::black));
+    EXPECT_NE(PixelAt(image, 670, origin.y()), QColor(Qt::black));
 }
 
 TEST(LabCompareGraph, ChartCoordinates)
@@ -160,6 +195,42 @@ TEST(LabCompareGraph, ChartCoordinates)
     EXPECT_EQ(LabCompareGraph::ChartPoint(-70, 120, 150, 190), QPoint(0, 0));
     EXPECT_EQ(LabCompareGraph::ChartPoint(80, -70, 150, 190), QPoint(150, 190));
     EXPECT_EQ(LabCompareGraph::ChartPoint(-100, 150, 300, 380), QPoint(-60, -60)); // outside, not clipped
+}
+
+// The chart's reference chroma for every patch, each measured a little off it; patch 1 is
+// measured far left and patch 7 far right, beyond the plane's range.
+ColorBase::CcInstS ChartMeasurement()
+{
+    ColorBase::CcInstS inst{};
+    const QValueMan *values = QValueMan::GetInstance();
+    for (int i = 0; i < 24; ++i) {
+        std::copy(values->defaultLab[i], values->defaultLab[i] + 3, inst.referenceLab[i]);
+        std::copy(values->defaultLab[i], values->defaultLab[i] + 3, inst.measuredLab[i]);
+        inst.measuredLab[i][1] += 4.0f;
+        inst.measuredLab[i][2] -= 3.0f;
+        const float *rgb = values->defaultRgb[i];
+        inst.patch[i] = {rgb[0], rgb[1], rgb[2], 0, 0, 0, 0, 0, 0};
+    }
+    inst.measuredLab[0][1] = -95.0f;
+    inst.measuredLab[6][1] = 130.0f;
+    inst.satRatio = 1.02f;
+    return inst;
+}
+
+// As the colour checker shows it: its scale labels beside the coloured plane, none of its texts cut,
+// touching another or without contrast, and every point inside the plane (one beyond its range at
+// its edge), at the sizes the tool gives the graph, under the application's font.
+TEST(LabCompareGraph, ScaleLabelsBesideThePlaneAndPointsInsideIt)
+{
+    const ColorBase::CcInstS inst = ChartMeasurement();
+    for (const QSize size : {QSize(500, 580), QSize(690, 541), QSize(600, 650)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        LabCompareGraph graph;
+        graph.setFont(QApplication::font());
+        graph.SetData(&inst);
+        graph.resize(size);
+        EXPECT_EQ(TextFit::PaintFaults(graph).join(QLatin1Char('\n')).toStdString(), "");
+    }
 }
 
 } // namespace
