@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,11 @@ void WindowWalk::CheckText(QWidget &widget, const QString &where)
 // them all: the window keeps the user scrolling for what the screen has room for.
 void WindowWalk::CheckScrollRoom(const QWidget &widget, const QString &where)
 {
+    if (const auto *table = qobject_cast<const QTableView *>(&widget)) {
+        if (m_tableRoom)
+            CheckTableRoom(*table, where);
+        return;
+    }
     const auto *area = qobject_cast<const QScrollArea *>(&widget);
     if (!area || !area->widget())
         return;
@@ -269,4 +276,26 @@ void WindowWalk::CheckScrollRoom(const QWidget &widget, const QString &where)
                   .arg(frame.height())
                   .arg(m_screen.width())
                   .arg(m_screen.height()));
+}
+
+// A table that scrolls rows or columns out of view although all of them would fit on the screen
+// (a matrix, a short list): the window keeps the user scrolling for what it could show.
+void WindowWalk::CheckTableRoom(const QTableView &table, const QString &where)
+{
+    if (m_screen.isEmpty() || !table.model())
+        return;
+    const QSize shown = table.viewport()->size();
+    const QSize whole(table.horizontalHeader()->length(), table.verticalHeader()->length());
+    const int down = table.verticalScrollBar()->isVisible() ? whole.height() - shown.height() : 0;
+    const int across = table.horizontalScrollBar()->isVisible() ? whole.width() - shown.width() : 0;
+    if ((down <= 0 && across <= 0) || whole.width() > m_screen.width() || whole.height() > m_screen.height())
+        return;
+    Fault(&table, where,
+          QStringLiteral("scrolls %1 x %2 px of its %3 x %4 px of cells out of view on a screen of %5 x %6")
+              .arg(std::max(0, across))
+              .arg(std::max(0, down))
+              .arg(whole.width())
+              .arg(whole.height())
+              .arg(m_screen.width())
+              .arg(m_screen.height()));
 }

@@ -8,13 +8,14 @@
 #include <string>
 
 class QStackedWidget;
+class QTableView;
 class QWidget;
 
 // The check of a tool window (or dialog) as a user sees it: only the current page of each stack
 // shows, each widget inside its parent and apart from the others of its layout, no text is cut
 // (TextFit's faults, the texts a widget paints itself, the rows and columns of its lists and
 // tables), and a scroll area hides nothing of its contents while the screen has room for the
-// window to show them. Each fault fails the test once, however often it is met.
+// window to show them (nor a table, when asked, that the screen has room for). Each fault fails the test once, however often it is met.
 class WindowWalk
 {
 public:
@@ -23,6 +24,9 @@ public:
 
     // A screen whose room the window should use before one of its scroll areas scrolls.
     void SetScreen(const QRect &screen) { m_screen = screen; }
+    // Whether a table may not scroll its cells out of view while all of them would fit on the
+    // screen (off by default: lists that grow as the user adds to them scroll).
+    void SetTableRoom(bool tableRoom) { m_tableRoom = tableRoom; }
     // Whether each combo box's list is opened and measured too (the default).
     void SetPopups(bool popups) { m_popups = popups; }
 
@@ -45,11 +49,13 @@ private:
     void CheckLaidOutApart(const QWidget &widget, const QString &where);
     void CheckText(QWidget &widget, const QString &where);
     void CheckScrollRoom(const QWidget &widget, const QString &where);
+    void CheckTableRoom(const QTableView &table, const QString &where);
 
     QWidget &m_window;
     QString m_tool;
     QRect m_screen;
     bool m_popups = true;
+    bool m_tableRoom = false;
     std::set<std::string> m_ownReported;
     std::set<std::string> &m_reported;
 };

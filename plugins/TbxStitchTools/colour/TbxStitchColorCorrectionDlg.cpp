@@ -55,10 +55,13 @@ Widget *Named(Widget *widget, const char *name)
 
 QSlider *Slider(QWidget *parent, const char *name) { return Named(new QSlider(Qt::Horizontal, parent), name); }
 
+// A small table of results that shows all its cells: it is as large as its rows and columns.
 QTableWidget *Table(QWidget *parent, const char *name)
 {
     auto *table = Named(new QTableWidget(parent), name);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return table;
 }
 
@@ -283,9 +286,9 @@ void TbxStitchColorCorrectionDlg::ShowResult()
     m_edCCMBlc->setText(QString::number(manager->GetBlackLevel()));
     ShowMatrix(m_tabCCMFix, true);
     ShowMatrix(m_tabCCMDouble, false);
-    // Each table's columns show their values whole, whatever their widths.
+    // Each table shows every row and its columns' values whole, whatever their widths.
     for (QTableWidget *table : {m_tabFitLine, m_tabCCMFix, m_tabCCMDouble})
-        TbxFormFit::FitTable(*table, false);
+        TbxFormFit::FitTable(*table, true);
     EnableControls(m_btnCalibrate->isEnabled());
 }
 

@@ -9,6 +9,9 @@
 #include "StitchColourSupport.h"
 #include "StitchTestSupport.h"
 #include "TestWait.h"
+#include "ToolScreens.h"
+#include "WindowWalk.h"
+#include "util/TbxFormFit.h"
 
 #include "FixtureTable.h"
 
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -171,6 +175,33 @@ TEST_F(StitchColourPage, AFittedRunFillsTheTables)
     EXPECT_EQ(fit->item(0, 1)->text(), QStringLiteral("-5"));
     EXPECT_EQ(fit->verticalHeaderItem(2)->text(), QStringLiteral("Gb"));
     EXPECT_EQ(fit->horizontalHeaderItem(1)->text(), QStringLiteral("B"));
+}
+
+// After a run, its tables show every row and column without scrolling on either screen.
+TEST_F(StitchColourPage, AFittedRunShowsEveryCellOfItsTables)
+{
+    for (const ToolScreen &screen : kToolScreens) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        TbxFormFit::PlaceWindow(*window, nullptr, screen.area);
+        window->show();
+        for (QWidget *w = page; w->parentWidget(); w = w->parentWidget()) {
+            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                stack->setCurrentWidget(w);
+        }
+        QCoreApplication::processEvents();
+        const std::vector<uint16_t> frame(64 * 48, 100);
+        ASSERT_NO_FATAL_FAILURE(LoadThroughPage(true, Raw("RAW_64x48_12bits_RGGB_1.raw", frame)));
+        ASSERT_NO_FATAL_FAILURE(LoadThroughPage(false, Raw("RAW_64x48_12bits_RGGB_2.raw", frame)));
+        Calibrate();
+        ASSERT_TRUE(WaitForLayout(*window));
+        WindowWalk walk(*window, QStringLiteral("stitching"));
+        walk.SetScreen(screen.area);
+        walk.SetTableRoom(true);
+        walk.SetPopups(false);
+        walk.Check(QStringLiteral(" after Calibrate"));
+        window.reset();
+    }
 }
 
 TEST_F(StitchColourPage, TheBlackLevelIsReadAsAnUnsignedNumberAndClamped)
