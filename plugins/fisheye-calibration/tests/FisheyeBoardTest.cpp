@@ -6,6 +6,7 @@
 #include "EmulatorTestCard.h"
 #include "FixtureTable.h"
 #include "TestWait.h"
+#include "util/TbxFormFit.h"
 #include "agent/TbxYUVAgent.h"
 #include "manager/FishEyeCalibManager.h"
 #include "window/FishEyeCalibDlg.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -169,6 +171,40 @@ TEST_F(FisheyeCapture, TheWindowShowsACapturedFrameInItsColours)
     // The picture within its rectangle: the view's own outline meets the image's top row.
     EXPECT_EQ(EmulatorTestCard::BarsSeen(view->grab(view->ImageRect()).toImage()),
               std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(answers.Boxes().empty());
+}
+
+// The window placed on its screen as the program places it stays inside the screen's free area
+// when the result of a capture widens it, wherever it stood. (The offscreen screen is smaller
+// than the window, which then scrolls its page; a desktop's screen shows the widening.)
+TEST_F(FisheyeCapture, TheWindowStaysOnItsScreenWhenTheResultWidensIt)
+{
+    yuv->SetFrames({fisheyekit::DiscPackage(0, 0)});
+    for (const int side : {-1, 0, 1}) {
+        SCOPED_TRACE(side);
+        FishEyeCalibDlg window;
+        window.InitDialog();
+        const QRect free = window.screen()->availableGeometry();
+        TbxFormFit::PlaceWindow(window, nullptr, free);
+        window.showNormal();
+        ASSERT_TRUE(WaitForLayout(window));
+        // As the program's keeper fits it once the window manager framed it; later sizes are the
+        // window's own.
+        TbxFormFit::FitFrame(window, free);
+        // At the screen's left edge, centred, or at its right edge.
+        const QRect placed = window.frameGeometry();
+        const int x = side < 0 ? free.left() : side > 0 ? free.right() + 1 - placed.width() : placed.x();
+        window.move(x, placed.y());
+        auto *capture = window.findChild<QPushButton *>(QStringLiteral("btnCapture"));
+        auto *result = window.findChild<QLineEdit *>(QStringLiteral("edResult"));
+        ASSERT_TRUE(capture && result);
+        capture->click();
+        ASSERT_TRUE(WaitUntil([result]() { return result->text().startsWith(QLatin1String("Center")); }, 30000));
+        ASSERT_TRUE(WaitForLayout(window));
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(free.contains(frame)) << frame.x() << ", " << frame.y() << " " << frame.width() << " x "
+                                          << frame.height() << " on " << free.width() << " x " << free.height();
+    }
     EXPECT_TRUE(answers.Boxes().empty());
 }
 

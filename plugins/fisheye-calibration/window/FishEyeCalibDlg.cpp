@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -241,16 +242,14 @@ void FishEyeCalibDlg::OnClickOpenYUV()
 
 void FishEyeCalibDlg::OnClickCalibrate() { StartCalibration(QStringLiteral("Calibrating...")); }
 
-void FishEyeCalibDlg::KeepRightEdgeOnScreen()
+void FishEyeCalibDlg::resizeEvent(QResizeEvent *event)
 {
-    // The layout grows the window now, not when it next handles its events.
-    if (QLayout *outer = layout())
-        outer->activate();
-    const QRect free = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int past = frame.right() - free.right();
-    if (past > 0)
-        move(x() - std::min(past, std::max(0, frame.left() - free.left())), y());
+    QMainWindow::resizeEvent(event);
+    // The layout widens the window for a longer result when it next handles its events, and the
+    // window system may tell the size later still: the window is fitted when the size arrives.
+    const bool widenedByLayout = event->size().width() > event->oldSize().width() && width() <= minimumWidth();
+    if (widenedByLayout && isVisible() && screen())
+        TbxFormFit::FitFrame(*this, screen()->availableGeometry());
 }
 
 void FishEyeCalibDlg::OnCalibrationFinished(bool ret)
@@ -273,7 +272,6 @@ void FishEyeCalibDlg::OnCalibrationFinished(bool ret)
                           .arg(r.Radius_X).arg(r.Radius_Y).arg(r.Radius).arg(r.OffsetH).arg(r.OffsetV));
     // The result is wider than the field's place on the form: the field grows to show it whole.
     TbxFormFit::WidenToTexts(*centralWidget());
-    KeepRightEdgeOnScreen();
     edResult->setCursorPosition(0);
     imageView->SetImage(&manager->outputImage, true);
 }

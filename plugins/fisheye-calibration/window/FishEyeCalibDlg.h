@@ -40,12 +40,13 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A window its layout widened (to show a result whole) moves back inside its screen's free
+    // area; a window grown no wider than its least width is the layout's, not the user's.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void BuildForm();
     void StartCalibration(const QString &status);
-    // A window that grew to the right past its screen's free area moves back inside it.
-    void KeepRightEdgeOnScreen();
 
     bool hasResult = false;
     bool imageFromFile = false;
