@@ -218,27 +218,31 @@ void LabCompareGraph::DrawLegend(QPainter &painter) const
     painter.drawText(QPoint(36, 48), QStringLiteral("Input"));
 }
 
-void LabCompareGraph::DrawRatio(QPainter &painter) const
+QVector<QRect> LabCompareGraph::DrawRatio(QPainter &painter) const
 {
     painter.save();
     painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     const QFontMetrics metrics = painter.fontMetrics();
-    const QString ratio = RatioText(m_inst->satRatio);
-    const QString space = QStringLiteral("sRGB (D65)");
-    // Beside the legend, or below it where the plane is too narrow for both.
-    const int legendRight = 36 + metrics.horizontalAdvance(QStringLiteral("Reference")) + 10;
-    const int left = m_area.width() - metrics.horizontalAdvance(ratio) - 20;
-    const int top = left < legendRight ? 48 + metrics.lineSpacing() + 10 : 25;
-    painter.drawText(QPoint(std::max(left, 5), top), ratio);
-    painter.drawText(QPoint(m_area.width() - metrics.horizontalAdvance(space) - 20, top + 20), space);
+    // In the plane's lower right corner, where no chart patch lies, right-aligned one over the other.
+    QVector<QRect> boxes;
+    const QString lines[] = {RatioText(m_inst->satRatio), QStringLiteral("sRGB (D65)")};
+    int baseline = m_area.height() - 4 - metrics.descent() - metrics.lineSpacing();
+    for (const QString &line : lines) {
+        const int left = std::max(5, m_area.width() - metrics.horizontalAdvance(line) - 20);
+        painter.drawText(QPoint(left, baseline), line);
+        boxes << QRect(left, baseline - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height());
+        baseline += metrics.lineSpacing();
+    }
     painter.restore();
+    return boxes;
 }
 
-void LabCompareGraph::DrawPatches(QPainter &painter) const
+void LabCompareGraph::DrawPatches(QPainter &painter, const QVector<QRect> &texts) const
 {
-    // The lines, measured points and reference squares first, the numbers over all of them.
+    // The lines, measured points and reference squares first, the numbers over all of them, apart
+    // from the texts.
     QVector<QRect> squares;
-    QVector<QRect> taken;
+    QVector<QRect> taken = texts;
     for (int i = 1; i <= CC_PATCH_NUM; ++i) {
         const int p = i - 1;
         const float *ref = m_inst->referenceLab[p];
@@ -382,9 +386,9 @@ void LabCompareGraph::DrawReport(QPainter *target, const QRect &area)
     DrawGrid(painter);
     DrawLegend(painter);
     if (m_inst) {
-        DrawRatio(painter);
+        const QVector<QRect> ratio = DrawRatio(painter);
         painter.setClipRect(m_area, Qt::IntersectClip);
-        DrawPatches(painter);
+        DrawPatches(painter, ratio);
     }
     painter.restore();
 }

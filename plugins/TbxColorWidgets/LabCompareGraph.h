@@ -17,7 +17,8 @@ class QPainter;
 // rendered at construction and by RenderBackground only. The plane keeps equal pixels per unit
 // on both axes: it is drawn in the largest rectangle of its proportions centred in the area
 // that its scale labels leave (left of it and below it). A point beyond the plane's range is
-// drawn at its edge with an arrow toward where it lies.
+// drawn at its edge with an arrow toward where it lies. The ratio stands in the plane's lower
+// right corner, where no chart patch lies.
 class LabCompareGraph : public QWidget
 {
     Q_OBJECT
@@ -57,8 +58,9 @@ private:
     void DrawBoundary(QPainter &painter) const;
     void DrawGrid(QPainter &painter) const;
     void DrawLegend(QPainter &painter) const;
-    void DrawRatio(QPainter &painter) const;
-    void DrawPatches(QPainter &painter) const;
+    // The boxes of its texts.
+    QVector<QRect> DrawRatio(QPainter &painter) const;
+    void DrawPatches(QPainter &painter, const QVector<QRect> &texts) const;
     // The point moved inside the plane by at least inset pixels from its edges.
     QPoint InsidePlane(const QPoint &point, int inset) const;
     void DrawBeyondArrow(QPainter &painter, const QPoint &at, const QPoint &chart) const;

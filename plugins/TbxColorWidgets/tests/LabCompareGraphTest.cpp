@@ -3,7 +3,6 @@
 
 #include "TextFit.h"
 #include "toolkit/CIEColor.h"
-#include "toolkit/QValueMan.h"
 
 #include <gtest/gtest.h>
 
@@ -197,19 +196,23 @@ TEST(LabCompareGraph, ChartCoordinates)
     EXPECT_EQ(LabCompareGraph::ChartPoint(-100, 150, 300, 380), QPoint(-60, -60)); // outside, not clipped
 }
 
-// The chart's reference chroma for every patch, each measured a little off it; patch 1 is
-// measured far left and patch 7 far right, beyond the plane's range.
-ColorBase::CcInstS ChartMeasurement()
+// The chart's reference chroma for every patch, each measured a little off it, in the chart's
+// colours; patch 1 is measured far left and patch 7 far right, beyond the plane's range.
+ColorBase::CcInstS ChartMeasurement(ReferenceColours &references)
 {
     ColorBase::CcInstS inst{};
-    const QValueMan *values = QValueMan::GetInstance();
     for (int i = 0; i < 24; ++i) {
-        std::copy(values->defaultLab[i], values->defaultLab[i] + 3, inst.referenceLab[i]);
-        std::copy(values->defaultLab[i], values->defaultLab[i] + 3, inst.measuredLab[i]);
+        const float *lab = QValueMan::IMATEST_STD_LAB[i];
+        std::copy(lab, lab + 3, inst.referenceLab[i]);
+        std::copy(lab, lab + 3, inst.measuredLab[i]);
         inst.measuredLab[i][1] += 4.0f;
         inst.measuredLab[i][2] -= 3.0f;
-        const float *rgb = values->defaultRgb[i];
-        inst.patch[i] = {rgb[0], rgb[1], rgb[2], 0, 0, 0, 0, 0, 0};
+        float r = 0;
+        float g = 0;
+        float b = 0;
+        CIEColor::Lab2RgbColor({lab[0], lab[1], lab[2]}, r, g, b, ColorBase::CC_MODE_SRGB);
+        references.Set(i, r, g, b);
+        inst.patch[i] = {r, g, b, 0, 0, 0, 0, 0, 0};
     }
     inst.measuredLab[0][1] = -95.0f;
     inst.measuredLab[6][1] = 130.0f;
@@ -222,7 +225,8 @@ ColorBase::CcInstS ChartMeasurement()
 // its edge), at the sizes the tool gives the graph, under the application's font.
 TEST(LabCompareGraph, ScaleLabelsBesideThePlaneAndPointsInsideIt)
 {
-    const ColorBase::CcInstS inst = ChartMeasurement();
+    ReferenceColours references;
+    const ColorBase::CcInstS inst = ChartMeasurement(references);
     for (const QSize size : {QSize(500, 580), QSize(690, 541), QSize(600, 650)}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         LabCompareGraph graph;
