@@ -62,6 +62,7 @@ QTableWidget *Table(QWidget *parent, const char *name)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents); // rows no higher than their text
     return table;
 }
 
