@@ -7,6 +7,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxLogger.h"
 
@@ -94,6 +95,9 @@ CustomizeDlg::CustomizeDlg(QWidget *parent)
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setDefaultSectionSize(70);
     m_table->verticalHeader()->setDefaultSectionSize(23);
+    // The chart's 17 rows and 8 columns all show: the table is as large as its cells.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     inner->addWidget(m_table, 1, 0);
     outer->addWidget(group, 0, 0, 1, 3);
     outer->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
@@ -143,6 +147,7 @@ void CustomizeDlg::LoadTable()
     for (int i = 0; i < CC_PATCH_NUM; ++i)
         QValueMan::GetInstance()->GetDefaultLAB(i, m_lab[i][0], m_lab[i][1], m_lab[i][2]);
     FillTable();
+    TbxFormFit::FitTable(*m_table, true);
 }
 
 int CustomizeDlg::CellRow(int patch, int component)

@@ -7,11 +7,14 @@
 
 #include "DialogAnswers.h"
 #include "TestLog.h"
+#include "TestWait.h"
+#include "WindowWalk.h"
 #include "MessageParts.h"
 #include "WorkFolder.h"
 
 #include "toolkit/QValueMan.h"
 #include "util/INIAgent.h"
+#include "util/TbxFormFit.h"
 #include "widgets/XriteViewer.h"
 
 #include <QCheckBox>
@@ -515,6 +518,20 @@ TEST_F(CustomizeTest, ExportValuesThatAreNoNumberAreRefusedWithTheirLine)
                            QStringLiteral("\"%1\" is not a finite number.").arg(QLatin1String(value))}));
         EXPECT_TRUE(Unchanged());
     }
+}
+
+// Every row and column of the chart's values shows without scrolling, in the dialog as the program
+// opens it (its texts fitted).
+TEST_F(CustomizeTest, TheTableShowsEveryCell)
+{
+    TbxFormFit::WidenToTexts(dialog);
+    dialog.show();
+    ASSERT_TRUE(WaitForLayout(dialog));
+    WindowWalk walk(dialog, QStringLiteral("Comparison Customization"));
+    walk.SetScreen(QRect(0, 0, 1366, 768));
+    walk.SetTableRoom(true);
+    walk.SetPopups(false);
+    walk.Check(QString());
 }
 
 TEST_F(CustomizeTest, PresetAndOkStoreTheValues)
