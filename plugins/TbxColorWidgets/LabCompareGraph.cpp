@@ -249,11 +249,9 @@ void LabCompareGraph::DrawPatches(QPainter &painter, const QVector<QRect> &texts
         const float *meas = m_inst->measuredLab[p];
         const QPoint r = InsidePlane(ToChart(TruncSafe(ref[1]), TruncSafe(ref[2])), 7);
         const QPoint chart = ToChart(TruncSafe(meas[1]), TruncSafe(meas[2]));
-        const QPoint m = InsidePlane(chart, kPointRadius);
         // A point beyond the plane's range stands back from the edge by an arrow toward where it lies.
-        const QPoint beyond = InsidePlane(chart, kPointRadius + kArrow);
-        const bool outside = m != chart;
-        const QPoint at = outside ? beyond : m;
+        const bool outside = !m_area.contains(chart);
+        const QPoint at = InsidePlane(chart, outside ? kPointRadius + kArrow : kPointRadius);
         painter.setPen(QPen(Qt::black, 1));
         painter.drawLine(r, at);
         if (outside)
@@ -344,8 +342,8 @@ QPoint LabCompareGraph::InsidePlane(const QPoint &point, int inset) const
 // A black arrow from the point's circle to the plane's edge, toward where the point lies.
 void LabCompareGraph::DrawBeyondArrow(QPainter &painter, const QPoint &at, const QPoint &chart) const
 {
-    const int dx = chart.x() < at.x() ? -1 : (chart.x() > at.x() + kArrow ? 1 : 0);
-    const int dy = chart.y() < at.y() ? -1 : (chart.y() > at.y() + kArrow ? 1 : 0);
+    const int dx = chart.x() < 0 ? -1 : (chart.x() > m_area.right() ? 1 : 0);
+    const int dy = chart.y() < 0 ? -1 : (chart.y() > m_area.bottom() ? 1 : 0);
     const QPoint tip = at + QPoint(dx, dy) * (kPointRadius + kArrow - 1);
     const QPoint base = at + QPoint(dx, dy) * kPointRadius;
     const QPoint side(-dy * 3, dx * 3);

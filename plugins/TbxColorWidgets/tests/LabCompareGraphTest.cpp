@@ -137,6 +137,30 @@ TEST(LabCompareGraph, PatchesAtTheirChartPositions)
     EXPECT_EQ(PixelAt(image, 160, 220), QColor(Qt::black));
 }
 
+// A point beyond the plane's range stands inside it at its edge with a black arrow toward where
+// it lies; one inside the range near the edge keeps its place and has no arrow.
+TEST(LabCompareGraph, APointBeyondTheRangeStandsAtTheEdgeWithAnArrow)
+{
+    const QColor blue(51, 153, 255);
+    for (const float a : {-100.0f, -69.0f}) {
+        SCOPED_TRACE(a);
+        ColorBase::CcInstS inst = OnePatch();
+        inst.measuredLab[0][1] = a;
+        inst.measuredLab[0][2] = 10.0f; // y = 2 x (120 - 10) = 220
+        LabCompareGraph graph;
+        graph.SetData(&inst);
+        const QImage image = RenderPlane(graph, 300, 380);
+        if (a < -70.0f) {
+            EXPECT_EQ(PixelAt(image, 11, 220), blue); // the circle, 11 px in
+            EXPECT_EQ(PixelAt(image, 3, 220), QColor(Qt::black)); // the arrow between it and the edge
+        } else {
+            EXPECT_EQ(PixelAt(image, 5, 220), blue); // at x = 2, moved in only by its radius
+            EXPECT_EQ(PixelAt(image, 3, 220), blue);
+        }
+        EXPECT_NE(PixelAt(image, 16, 220), blue);
+    }
+}
+
 TEST(LabCompareGraph, ClearDataDrawsNothingOfTheMeasurement)
 {
     const ColorBase::CcInstS inst = OnePatch();
