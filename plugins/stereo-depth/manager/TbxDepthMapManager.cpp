@@ -3,6 +3,7 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <cstring>
 
@@ -207,11 +208,12 @@ void TbxDepthMapManager::OnCommunicationEnd()
     if (final && result == CommRequest::RESULT_FAILED) {
         if (m_request->GetRecvFrameCnt() != 0) {
             m_lastError.clear();
-            TbxMessageBox::Information(
-                QStringLiteral("Warning"),
-                QStringLiteral("An error occurred when trying to receive data. Maybe an out of memory exception occurred "
-                               "on the board. Please check and try agian.\r\n\r\nNow you can save the data already "
-                               "captured,click 'OK' to continue."));
+            if (!TbxWindowWork::IsWindowClosed(m_window))
+                TbxMessageBox::Information(
+                    QStringLiteral("Warning"),
+                    QStringLiteral("An error occurred when trying to receive data. Maybe an out of memory exception "
+                                   "occurred on the board. Please check and try agian.\r\n\r\nNow you can save the "
+                                   "data already captured,click 'OK' to continue."));
         } else {
             m_lastError = QStringLiteral("Unexpected error has occurred.");
         }

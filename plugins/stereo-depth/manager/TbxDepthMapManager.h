@@ -4,11 +4,13 @@
 #include "toolkit/TbxYUVData.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class CommRequest;
+class QWidget;
 
 namespace TbxStereoDepth {
 
@@ -48,6 +50,9 @@ public:
     // Replaces the slot's bytes by the buffer's, which is left empty.
     void TakeFrameData(int slot, OrbBuffer<uchar> &data);
 
+    // The window whose runs these are: while it is closed, a run that ends shows no box of its own.
+    void SetWindow(const QWidget *window) { m_window = window; }
+
     QString GetLastError() const { return m_lastError; }
     // An accepted request whose last notification has not arrived yet (a new one is refused).
     bool IsRequestPending() const { return m_awaitingFinal; }
@@ -77,6 +82,7 @@ private:
     int m_requested = 0;
     std::unique_ptr<CommRequest> m_request;
     QString m_lastError;
+    QPointer<const QWidget> m_window;
     bool m_busy = false;
     // A run whose end signal has not been emitted.
     bool m_running = false;

@@ -255,6 +255,35 @@ TEST_F(DepthCapture, ClosingTheWindowStopsDumping)
     EXPECT_TRUE(answers.Messages().isEmpty());
 }
 
+// A run in flight when the window closes that then fails at the board tells nothing: neither the
+// window's box nor the manager's own appears once the window is gone.
+TEST_F(DepthCapture, AReceiveErrorAfterTheWindowClosedShowsNoBox)
+{
+    depthkit::LoadChip(Folder(), QStringLiteral("CHIP14"));
+    Serve(EmulatorDpuFrames());
+    EmulatorCaptureFaults faults;
+    faults.failAfter = 2;
+    dpu->SetFaults(faults);
+    link.board.SetHoldReplies(true);
+    TbxStereoDepthDlg window;
+    window.show();
+    TbxDepthMapManager *manager = TbxDepthMapManager::getInstance();
+    window.findChild<QCheckBox *>(QStringLiteral("chkCapture"))->setChecked(true);
+    ASSERT_TRUE(WaitUntil([manager] { return manager->IsRequestPending(); }, 30000));
+    ASSERT_TRUE(window.close());
+    link.board.SetHoldReplies(false);
+    link.board.ReleaseHeld();
+    ASSERT_TRUE(WaitUntil([manager] { return !manager->IsRequestPending() && !manager->IsBusy(); }, 30000));
+    EXPECT_EQ(answers.Messages(), QStringList());
+
+    // Shown again, the window's next failure is told.
+    window.show();
+    window.findChild<QCheckBox *>(QStringLiteral("chkCapture"))->setChecked(true);
+    ASSERT_TRUE(WaitUntil([&] { return !answers.Messages().isEmpty(); }, 30000));
+    EXPECT_TRUE(answers.Messages().first().startsWith(QStringLiteral("Warning: An error occurred when trying to receive")));
+    window.findChild<QCheckBox *>(QStringLiteral("chkCapture"))->setChecked(false);
+}
+
 TEST_F(DepthCapture, AFailedDumpSaysWhyAndSaveKeepsOnlyWhatWasCaptured)
 {
     depthkit::LoadChip(Folder(), QStringLiteral("CHIP14"));

@@ -283,8 +283,10 @@ void TbxStereoDepthDlg::InitConnections()
     connect(TbxDepthMapManager::getInstance(), &TbxDepthMapManager::SignalCaptureEnd, this, &TbxStereoDepthDlg::OnCapturedYuv);
     connect(chkCapture, SIGNAL(stateChanged(int)), this, SLOT(OnChkCaptureStateChanged(int)));
     // Dumping does not outlive the window: closing it stops the dump as unticking "Dump" does, and
-    // the end of a capture in flight shows no box while the window is closed.
+    // the end of a capture in flight shows no box, the window's or the manager's, while the window
+    // is closed.
     m_work = new TbxWindowWork(this, [this] { return chkCapture->isChecked(); }, [this] { chkCapture->setChecked(false); });
+    TbxDepthMapManager::getInstance()->SetWindow(this);
     connect(pbtResetLeft, SIGNAL(clicked()), this, SLOT(OnPbtResetLeftClicked()));
     connect(pbtResetRight, SIGNAL(clicked()), this, SLOT(OnPbtResetRightClicked()));
 }
