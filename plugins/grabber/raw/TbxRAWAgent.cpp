@@ -10,6 +10,7 @@
 #include "comm/CommRequest.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,16 +119,19 @@ int TbxRAWAgent::OnRawCaptureNotify(TbxCapResultE enResult)
         if (n == 0) {
             m_lastError = managerError;
             location = SaveLocDevice;
-            TbxMessageBox::Question(QStringLiteral("Error"), QStringLiteral("An error occurred when trying to receive data."));
+            if (!TbxWindowWork::IsWindowClosed(m_window))
+                TbxMessageBox::Question(QStringLiteral("Error"),
+                                        QStringLiteral("An error occurred when trying to receive data."));
         } else if (!managerError.isEmpty()) {
             m_lastError = managerError; // a malformed package
         } else {
             m_lastError.clear();
-            TbxMessageBox::Warning(
-                QStringLiteral("Warning"),
-                QStringLiteral("An error occurred when trying to receive data. Maybe an out of memory exception occurred "
-                               "on the board. Please check and try agian.\r\n\r\nNow you can save the data already "
-                               "captured, click 'OK' to continue."));
+            if (!TbxWindowWork::IsWindowClosed(m_window))
+                TbxMessageBox::Warning(
+                    QStringLiteral("Warning"),
+                    QStringLiteral("An error occurred when trying to receive data. Maybe an out of memory exception "
+                                   "occurred on the board. Please check and try agian.\r\n\r\nNow you can save the "
+                                   "data already captured, click 'OK' to continue."));
         }
     } else if (enResult == CapReceived) {
         if (n == 0) {

@@ -6,7 +6,9 @@
 #include "raw/TbxCapRAWInst.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace TbxGrab {
 
@@ -35,6 +37,9 @@ public:
     void SetAutoCapture(bool on) { m_autoCapture = on; }
     bool IsAutoCapture() const { return m_autoCapture; }
     QString GetLastError() const { return m_lastError; }
+    // The window whose captures these are: while it is closed, a capture that ends shows no box
+    // of the agent's own.
+    void SetWindow(const QWidget *window) { m_window = window; }
     void SetPrefixName(const QString &prefix) { m_prefixName = prefix; }
     void SetCustomName(bool on) { m_customName = on; }
     bool IsCustomName() const { return m_customName; }
@@ -72,6 +77,7 @@ private:
     QString m_folder;
     QString m_modeName;
     QString m_lastError;
+    QPointer<const QWidget> m_window;
     QString m_prefixName = QStringLiteral("RAW");
     bool m_customName = false;
     quint32 m_startNumber = 0;

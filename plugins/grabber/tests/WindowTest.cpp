@@ -319,3 +319,27 @@ TEST_F(CaptureWindow, ClosingTheWindowDuringACaptureCancelsItWithoutAWord)
     EXPECT_TRUE(answers.Messages().last().startsWith(QStringLiteral("Info: Successfully captured RAW image")))
         << answers.Messages().last().toStdString();
 }
+
+// A capture in flight when the window closes whose receive then fails at the board tells nothing:
+// the agents' own boxes of a receive error stay back too.
+TEST_F(CaptureWindow, AReceiveErrorAfterTheCloseShowsNoBox)
+{
+    raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0), TestRawFrame(4, 2, 2, 6, 1)});
+    EmulatorCaptureFaults faults;
+    faults.packageCount = 2;
+    faults.failAfter = 1;
+    raw->SetFaults(faults);
+    link.board.SetHoldReplies(true);
+    window->show();
+    answers.File(Folder());
+    Button("btnRawCapture")->click();
+    ASSERT_TRUE(window->RawAgent().IsRunning());
+    ASSERT_TRUE(WaitUntil([this]() { return link.board.HeldCount() > 0; }));
+    const int shown = int(answers.Messages().size());
+    ASSERT_TRUE(window->close());
+    link.board.SetHoldReplies(false);
+    link.board.ReleaseHeld();
+    ASSERT_TRUE(WaitIdle());
+    Settle();
+    EXPECT_EQ(answers.Messages().mid(shown), QStringList());
+}

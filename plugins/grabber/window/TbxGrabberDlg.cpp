@@ -68,6 +68,8 @@ TbxGrabberDlg::TbxGrabberDlg(QWidget *parent)
     m_rawAgent.ConnectCaptureNotify();
     // A capture does not outlive the window: closing it ends the capture as Cancel or Stop does.
     m_work = new TbxWindowWork(this, [this] { return IsCapturing(); }, [this] { EndCaptures(); });
+    m_rawAgent.SetWindow(this);
+    m_yuvAgent.SetWindow(this);
     for (QCheckBox *box : m_rawPipes)
         box->hide();
     ShowYuvRoutes(false);

@@ -5,6 +5,7 @@
 
 #include "comm/Communicator.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 
 #include <cstring>
@@ -132,11 +133,12 @@ void TbxYUVAgent::OnCommRequestFinish()
     if (result != CommRequest::RESULT_SUCCESS) {
         if (request.GetRecvFrameCnt() != 0) {
             m_error.clear();
-            TbxMessageBox::Warning(
-                QStringLiteral("Warning"),
-                QStringLiteral("An error occurred when trying to receive data. Maybe an out of memory exception occurred "
-                               "on the board. Please check and try agian.\r\n\r\nNow you can save the data already "
-                               "captured,click 'OK' to continue."));
+            if (!TbxWindowWork::IsWindowClosed(m_window))
+                TbxMessageBox::Warning(
+                    QStringLiteral("Warning"),
+                    QStringLiteral("An error occurred when trying to receive data. Maybe an out of memory exception "
+                                   "occurred on the board. Please check and try agian.\r\n\r\nNow you can save the "
+                                   "data already captured,click 'OK' to continue."));
         } else {
             m_error = QStringLiteral("Unexpected error has occurred.");
         }

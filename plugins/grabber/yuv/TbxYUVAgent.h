@@ -7,7 +7,9 @@
 #include "toolkit/TbxYUVData.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 
@@ -67,6 +69,9 @@ public:
     bool CaptureYuv(const QString &folder);
     void CancelCapture();
     QString GetErrorString() const { return m_error; }
+    // The window whose captures these are: while it is closed, a capture that ends shows no box
+    // of the agent's own.
+    void SetWindow(const QWidget *window) { m_window = window; }
     bool IsRunning() const { return m_running; }
     // The board address of a capture point; 0 for none.
     static quint32 Address(qint32 capturePoint);
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<CommRequest> m_request;
     QString m_folder;
     QString m_error;
+    QPointer<const QWidget> m_window;
     QString m_fileName;
     CaptureFile m_files[FILES];
     quint32 m_frameCount = 0;

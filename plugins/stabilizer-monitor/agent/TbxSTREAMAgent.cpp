@@ -4,6 +4,7 @@
 #include "comm/Communicator.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -132,7 +133,8 @@ void TbxSTREAMAgent::OnCommunicationEnd()
     case CommRequest::RESULT_FAILED:
         if (announced != 0) {
             m_lastError.clear();
-            TbxMessageBox::Warning(QStringLiteral("Warning"), kReceiveWarning);
+            if (!TbxWindowWork::IsWindowClosed(m_window))
+                TbxMessageBox::Warning(QStringLiteral("Warning"), kReceiveWarning);
         } else {
             m_lastError = kUnexpected;
         }

@@ -2,6 +2,7 @@
 
 #include "agent/StreamBuffer.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -51,6 +52,9 @@ public:
 
     StreamBuffer &GetBuffer(int index) { return m_buffers[index == 0 ? 0 : 1]; }
     const QString &GetLastError() const { return m_lastError; }
+    // The window whose captures these are: while it is closed, a capture that ends shows no box
+    // of the agent's own.
+    void SetWindow(const QWidget *window) { m_window = window; }
     CommRequest *CaptureRequest() const { return m_capture.get(); }
 
 signals:
@@ -71,6 +75,7 @@ private:
     static void WaitRequestIdle(CommRequest &request);
 
     QString m_lastError;
+    QPointer<const QWidget> m_window;
     std::unique_ptr<CommRequest> m_capture;
     std::unique_ptr<CommRequest> m_stop;
     quint32 m_remaining = 0;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace TbxDIS;
 
@@ -174,6 +175,29 @@ TEST_F(MonitorWindowBoard, AStopThatFailsAfterTheCloseShowsNoBox)
     ASSERT_NO_FATAL_FAILURE(ShowCapturing(window));
     TbxDISStream &view = window.View();
     link.board.SetHandler(EmulatorSensorStream::STOP_COMMAND, nullptr);
+    ASSERT_TRUE(window.close());
+    ASSERT_TRUE(WaitUntil([&view]() { return view.Form().btnStart->isEnabled(); }));
+    EXPECT_EQ(answers.Messages(), QStringList());
+}
+
+// A capture in flight when the window closes that then fails at the board tells nothing: the
+// agent's own box of a receive error stays back too.
+TEST_F(MonitorWindowBoard, AReceiveErrorAfterTheCloseShowsNoBox)
+{
+    TbxStabilizerMonitorDlg window;
+    ASSERT_NO_FATAL_FAILURE(ShowCapturing(window));
+    TbxDISStream &view = window.View();
+    EmulatorCaptureFaults faults;
+    faults.failAfter = 1; // one of the two packages, then the connection drops
+    stream->SetFaults(faults);
+    link.board.SetHoldReplies(true);
+    const int asked = stream->Requests().size();
+    ASSERT_TRUE(WaitUntil([&]() { return stream->Requests().size() > asked; }));
+    // The answer comes while the close waits for the capture to end.
+    QTimer::singleShot(0, [this]() {
+        link.board.SetHoldReplies(false);
+        link.board.ReleaseHeld();
+    });
     ASSERT_TRUE(window.close());
     ASSERT_TRUE(WaitUntil([&view]() { return view.Form().btnStart->isEnabled(); }));
     EXPECT_EQ(answers.Messages(), QStringList());

@@ -171,6 +171,7 @@ bool TbxDISStream::InitView()
 void TbxDISStream::WatchWindow(QWidget *window)
 {
     m_windowWork = new TbxWindowWork(window, [this] { return m_running.load(); }, [this] { OnButtonStop(); });
+    m_agent.SetWindow(window);
 }
 
 bool TbxDISStream::IsWindowClosed() const { return m_windowWork && m_windowWork->IsClosed(); }
