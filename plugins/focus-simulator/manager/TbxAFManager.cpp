@@ -9,6 +9,7 @@
 #include "model/TbxRegItem.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -263,9 +264,11 @@ void TbxAFManager::OnCommunicationFinish()
         return;
     CommRequest *finished = m_request;
     m_request = nullptr;
-    if (finished->GetLastResult() == CommRequest::RESULT_FAILED)
+    // The window the apply came from, once closed, hears nothing of it.
+    const bool told = !TbxWindowWork::IsWindowClosed(m_window);
+    if (told && finished->GetLastResult() == CommRequest::RESULT_FAILED)
         TbxMessageBox::Error(QStringLiteral("Error"), APPLY_FAILED);
-    else
+    else if (told)
         TbxMessageBox::Information(QStringLiteral("Information"), APPLIED);
     // The worker may still be returning from the signal: the request goes with the event loop.
     finished->deleteLater();

@@ -4,7 +4,9 @@
 #include "TbxAFIIRFilter.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -46,6 +48,8 @@ public:
     int GetPlatform() const { return m_platform; }
     QString GetLastError() const { return m_lastError; }
     void SetReadDeadline(int ms) { m_readDeadlineMs = ms; }
+    // The window whose applies these are: while it is closed, a write that ends shows no box.
+    void SetWindow(const QWidget *window) { m_window = window; }
 
     // Start the calculation of the current filter's response on the pool; the finish signal
     // follows in the GUI thread. Of several calculations of one kind only the newest result
@@ -92,6 +96,7 @@ private:
     std::vector<std::unique_ptr<TbxAFFIRFilter>> m_firRefs;
     int m_platform = 0;
     QString m_lastError;
+    QPointer<const QWidget> m_window;
     CommRequest *m_request = nullptr;
     int m_readDeadlineMs = READ_DEADLINE_MS;
     // Generation of the newest calculation of each kind, and the tasks still running.

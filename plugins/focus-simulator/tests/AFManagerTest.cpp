@@ -11,6 +11,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "widgets/TbxWindowWork.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -252,3 +253,33 @@ TEST_F(AFApplyTest, FailedReadsAndWritesSaySo)
 }
 
 } // namespace
+
+// An apply whose window is closed before the board has taken the write tells nothing of its end;
+// shown again, the window hears of the next apply.
+TEST_F(AFApplyTest, AWriteThatEndsAfterTheWindowClosedShowsNoBox)
+{
+    Load(0);
+    TbxAFManager &manager = *TbxAFManager::GetInstance();
+    SetIIR(*manager.GetIIRFilter(), BAND);
+    manager.AddIIRRef();
+    QWidget window;
+    new TbxWindowWork(&window, nullptr, nullptr);
+    manager.SetWindow(&window);
+    window.show();
+    {
+        DialogScript script;
+        manager.ApplyIIRToBoard(0, 0);
+        ASSERT_TRUE(manager.IsWritePending());
+        window.close();
+        ASSERT_TRUE(WaitUntil([&]() { return !manager.IsWritePending(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(script.BoxTexts(), QStringList());
+    }
+    window.show();
+    DialogScript script;
+    script.Box(QStringLiteral("Successfully applied"), QMessageBox::Ok);
+    manager.ApplyIIRToBoard(0, 0);
+    ASSERT_TRUE(WaitUntil([&]() { return script.Done(); })) << script.BoxTexts().join('|').toStdString();
+    manager.SetWindow(nullptr);
+    manager.ClearIIRRefs();
+}

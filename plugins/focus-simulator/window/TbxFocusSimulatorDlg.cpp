@@ -22,8 +22,10 @@ TbxFocusSimulatorDlg::TbxFocusSimulatorDlg(QWidget *parent)
     SetupUi();
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
     TbxAFManager::GetInstance()->SetPlatform(TbxDebugManager::getInstance()->GetDevicePlatform());
-    // A calculation has no Cancel: its end tells nothing while the window is closed.
+    // A calculation has no Cancel: its end, and that of an apply to the board, tells nothing while
+    // the window is closed.
     new TbxWindowWork(this, nullptr, nullptr);
+    TbxAFManager::GetInstance()->SetWindow(this);
 }
 
 TbxFocusSimulatorDlg::~TbxFocusSimulatorDlg() = default;
