@@ -8,7 +8,9 @@
 // its frame, into another or without contrast to what it is drawn over. Dialogs of the program are accepted as they open, file dialogs
 // that ask for a folder or a file to write get one of the test's, those that ask for a frame or a
 // picture get one made at the board's frame size, the others are cancelled, and message boxes are
-// answered OK (else No, else Cancel).
+// answered OK (else No, else Cancel). Closing a tool window with the window manager while its
+// work (a send, a capture, a dump or a poll of the board) waits for the board ends the work, tells
+// nothing of it, and leaves the window idle when it shows again.
 #include "OrbComponent.h"
 #include "OrbComponentInternal.h"
 #include "OrbComponentManager.h"
@@ -55,8 +57,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -153,6 +157,66 @@ QAbstractButton *AcceptButton(QDialog &dialog)
     return nullptr;
 }
 
+template <typename T>
+T *Child(const QWidget &window, const char *name)
+{
+    return window.findChild<T *>(QLatin1String(name));
+}
+
+// A button that starts the work again and one that stops it: idle when the first is enabled and
+// the second is not.
+bool StartsAndStops(const QWidget &window, const char *start, const char *stop)
+{
+    const auto *starting = Child<QAbstractButton>(window, start);
+    const auto *stopping = Child<QAbstractButton>(window, stop);
+    return starting && stopping && starting->isEnabled() && !stopping->isEnabled();
+}
+
+// A button that starts the work and stays disabled while it runs (its Cancel is never disabled).
+bool CanStart(const QWidget &window, const char *start)
+{
+    const auto *starting = Child<QAbstractButton>(window, start);
+    return starting && starting->isEnabled();
+}
+
+// A check box that runs the work while it is ticked: idle when it can be ticked and is not.
+bool Unticked(const QWidget &window, const char *name)
+{
+    const auto *box = Child<QAbstractButton>(window, name);
+    return box && box->isEnabled() && !box->isChecked();
+}
+
+// Work a tool window does with the board, which closing the window must end: the buttons pressed
+// before (adding a frame to send, choosing the board as the source), the button or check box that
+// starts the work, and whether the window is idle again.
+struct WorkCase {
+    const char *tool;
+    QList<const char *> prepare;
+    const char *start;
+    std::function<bool(const QWidget &)> idle;
+};
+
+void PrintTo(const WorkCase &work, std::ostream *out) { *out << work.tool << " > " << work.start; }
+
+const WorkCase kWorkCases[] = {
+    {"Tbx YUV Utilities", {"btnAddYuv"}, "btnSendYuv",
+     [](const QWidget &w) { return CanStart(w, "btnSendYuv"); }},
+    {"Tbx RAW Utilities", {"btnAdd"}, "btnSend",
+     [](const QWidget &w) { return CanStart(w, "btnSend"); }},
+    {"Tbx DIS Debug Tool", {}, "btnStart", [](const QWidget &w) { return StartsAndStops(w, "btnStart", "btnStop"); }},
+    {"Tbx Capture Tool", {}, "btnRawCapture",
+     [](const QWidget &w) { return StartsAndStops(w, "btnRawCapture", "btnCaptureCancel"); }},
+    {"Tbx Capture Tool", {}, "btnYuvCapture",
+     [](const QWidget &w) { return StartsAndStops(w, "btnYuvCapture", "btnCaptureCancel"); }},
+    {"Tbx Color Checker", {"radioOnline"}, "btnRefresh",
+     [](const QWidget &w) {
+         const auto *refresh = Child<QAbstractButton>(w, "btnRefresh");
+         return refresh && refresh->isEnabled() && refresh->text().startsWith(QLatin1String("Start"));
+     }},
+    {"Tbx Focus Assistant", {}, "chkGrabAF", [](const QWidget &w) { return Unticked(w, "chkGrabAF"); }},
+    {"Tbx Depth Map Tool", {}, "chkCapture", [](const QWidget &w) { return Unticked(w, "chkCapture"); }},
+};
+
 // Walks one tool window after another. It answers the program's dialogs for as long as it lives,
 // so that a box an action opens once its walk is over (a capture that ends late) is answered too.
 class ActionWalk
@@ -193,6 +257,12 @@ public:
             m_check->Check(QStringLiteral(" after its walk"));
         m_check.reset();
     }
+
+    // Starts the case's work with the board holding its answers, closes the window with the window
+    // manager while the work waits for the board and lets the board answer: the work ends (the
+    // board is sent nothing more), nothing of it is told after the close, and shown again the
+    // window is idle.
+    void CloseDuringWork(QWidget &window, const QString &tool, const WorkCase &work, BoardEmulator &board);
 
 private:
     // Until done() holds and no calculation runs on the pool, or the board and the pool have had
@@ -543,7 +613,122 @@ private:
     std::set<QWidget *> m_before;
 };
 
+void ActionWalk::CloseDuringWork(QWidget &window, const QString &tool, const WorkCase &work, BoardEmulator &board)
+{
+    m_window = &window;
+    m_tool = tool;
+    m_action = tool + QStringLiteral(" > ") + QLatin1String(work.start);
+    for (const char *name : work.prepare) {
+        auto *button = Child<QAbstractButton>(window, name);
+        ASSERT_TRUE(button && button->isEnabled()) << tool.toStdString() << ": no " << name << " to press";
+        button->click();
+        Settle();
+    }
+    TickRows();
+    auto *start = Child<QAbstractButton>(window, work.start);
+    ASSERT_TRUE(start && start->isEnabled()) << m_action.toStdString() << ": cannot be pressed";
+    ASSERT_TRUE(work.idle(window)) << m_action.toStdString() << ": not idle before the start";
+    const size_t before = m_boxes.size();
+    board.SetHoldReplies(true);
+    start->click();
+    const bool waiting = WaitUntil([&board]() { return board.HeldCount() > 0; }, ACTION_MS);
+    // The boxes the start itself showed are its own; what follows the close must be none.
+    const size_t shown = m_boxes.size();
+    EXPECT_TRUE(waiting) << m_action.toStdString() << ": sent the board nothing";
+    // The board answers as soon as the window lets events run: within the close for a window
+    // whose close waits for the work's end.
+    QTimer::singleShot(0, [&board]() {
+        board.SetHoldReplies(false);
+        board.ReleaseHeld();
+    });
+    EXPECT_TRUE(window.close()) << m_action.toStdString();
+    Settle();
+    const int sent = board.PacketCount();
+    Settle();
+    EXPECT_EQ(board.PacketCount(), sent) << m_action.toStdString() << ": the work goes on after the window closed";
+    for (size_t i = shown; i < m_boxes.size(); ++i)
+        ADD_FAILURE() << m_action.toStdString() << ": told after the window closed: " << m_boxes[i].toStdString();
+    for (size_t i = before; i < shown; ++i)
+        ADD_FAILURE() << m_action.toStdString() << ": the start told: " << m_boxes[i].toStdString();
+    window.showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(work.idle(window)) << m_action.toStdString() << ": not idle when the window shows again";
+    window.close();
+    Settle();
+}
+
+// The program as the tools meet it: its paths, the KV530 table, the emulated board over TCP with
+// its services, every tool of the Plugins folder and a main window's stand-in on the screen, and
+// the walk that answers the tools' dialogs on the screen's desktop below a title bar.
+class ToolBench
+{
+public:
+    explicit ToolBench(const QRect &screen)
+        : folder(work.FilePath(QStringLiteral("saved")))
+        , frames(work.FilePath(QStringLiteral("frames")))
+        , desktop(screen.adjusted(0, TITLE_BAR, 0, 0))
+        , walk(desktop, folder, frames)
+    {
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+        PathManager::GetInstance()->InitPaths(); // as the program sets them up at its start
+        services.Install(link.board);
+        QRect main(0, 0, 900, 500);
+        main.moveCenter(screen.center());
+        shell.setGeometry(main);
+    }
+    ~ToolBench()
+    {
+        manager.UnloadComponents();
+        link.Close();
+    }
+
+    // False (with the failure added) when the program cannot be set up.
+    bool Open()
+    {
+        EXPECT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
+        EXPECT_TRUE(link.OpenNetwork());
+        EXPECT_TRUE(QDir().mkpath(folder) && QDir().mkpath(frames));
+        manager.ScanComponents();
+        EXPECT_EQ(manager.components.size(), 19); // every tool of the Plugins folder
+        shell.show();
+        return !testing::Test::HasFailure();
+    }
+
+    // The tool's window placed over the main window on desktop and shown, used and released; a
+    // calculation the use left running ends before the tool's library may go.
+    void Use(OrbComponent &component, const std::function<void(QWidget &)> &use)
+    {
+        const QString tool = component.name;
+        ASSERT_TRUE(component.Initialize()) << tool.toStdString();
+        QPointer<QWidget> window = component.GetMainWidget(nullptr);
+        ASSERT_FALSE(window.isNull()) << tool.toStdString();
+        TbxFormFit::PlaceWindow(*window, &shell, desktop);
+        window->showNormal();
+        QApplication::processEvents();
+        use(*window);
+        component.Release();
+        EXPECT_TRUE(WaitUntil([]() { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, POOL_MS))
+            << tool.toStdString();
+    }
+
+    const WorkFolder work;
+    const QString folder;
+    const QString frames;
+    EmulatorLink link;
+    const EmulatorServices services{EmulatorServices::Options()};
+    OrbComponentManager manager;
+    QWidget shell;
+    const QRect desktop;
+    ActionWalk walk;
+};
+
 class AllToolActions : public testing::TestWithParam<ToolScreen>
+{
+protected:
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
+};
+
+class AllToolWork : public testing::TestWithParam<WorkCase>
 {
 protected:
     static void SetUpTestSuite() { EmulatorLink::Prepare(); }
@@ -553,48 +738,38 @@ protected:
 
 TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
 {
-    const QRect screen = GetParam().area;
-    const QRect desktop = screen.adjusted(0, TITLE_BAR, 0, 0);
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    const WorkFolder work;
-    PathManager::GetInstance()->InitPaths(); // as the program sets them up at its start
-    ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
-    EmulatorLink link;
-    const EmulatorServices services{EmulatorServices::Options()};
-    services.Install(link.board);
-    ASSERT_TRUE(link.OpenNetwork());
-    const QString folder = work.FilePath(QStringLiteral("saved"));
-    const QString frames = work.FilePath(QStringLiteral("frames"));
-    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(frames));
-
-    OrbComponentManager manager;
-    manager.ScanComponents();
-    ASSERT_EQ(manager.components.size(), 19); // every tool of the Plugins folder
-    QWidget shell;
-    QRect main(0, 0, 900, 500);
-    main.moveCenter(screen.center());
-    shell.setGeometry(main);
-    shell.show();
-    ActionWalk walk(desktop, folder, frames);
-    for (OrbComponentInternal *record : manager.components) {
-        OrbComponent *component = record->component;
-        const QString tool = component->name;
+    ToolBench bench(GetParam().area);
+    ASSERT_TRUE(bench.Open());
+    for (OrbComponentInternal *record : bench.manager.components) {
+        const QString tool = record->component->name;
         SCOPED_TRACE(tool.toStdString());
-        ASSERT_TRUE(component->Initialize());
-        QPointer<QWidget> window = component->GetMainWidget(nullptr);
-        ASSERT_FALSE(window.isNull());
-        TbxFormFit::PlaceWindow(*window, &shell, desktop);
-        window->showNormal();
-        QApplication::processEvents();
-        walk.Walk(*window, tool);
-        component->Release();
-        // A calculation the walk left running ends before its library may go.
-        EXPECT_TRUE(WaitUntil([]() { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, POOL_MS))
-            << tool.toStdString();
+        bench.Use(*record->component, [&](QWidget &window) { bench.walk.Walk(window, tool); });
     }
-    manager.UnloadComponents();
-    link.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AllToolActions, testing::ValuesIn(kToolScreens),
                          [](const testing::TestParamInfo<ToolScreen> &info) { return std::string(info.param.name); });
+
+// Closing a tool window with the window manager while its work waits for the board ends the work:
+// nothing of it is told once the window is gone, and shown again the window can start it again.
+TEST_P(AllToolWork, ClosingTheWindowEndsItAndTellsNothing)
+{
+    const WorkCase &work = GetParam();
+    ToolBench bench(kToolScreens[1].area);
+    ASSERT_TRUE(bench.Open());
+    for (OrbComponentInternal *record : bench.manager.components) {
+        const QString tool = record->component->name;
+        if (tool == QLatin1String(work.tool))
+            return bench.Use(*record->component, [&](QWidget &window) {
+                bench.walk.CloseDuringWork(window, tool, work, bench.link.board);
+            });
+    }
+    FAIL() << "no tool " << work.tool;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AllToolWork, testing::ValuesIn(kWorkCases),
+                         [](const testing::TestParamInfo<WorkCase> &info) {
+                             std::string name = std::string(info.param.tool).substr(4) + "_" + info.param.start;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(uchar(c)); }, '_');
+                             return name;
+                         });
