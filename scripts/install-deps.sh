@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config ninja-build
   qtbase5-dev libqt5serialport5-dev
   libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev libopencv-dev libjpeg-dev zlib1g-dev libeigen3-dev libtinyxml2-dev libsuitesparse-dev
-  python3-dev python3-numpy python3-scipy python3-csaps cython3 python3-pytest
+  python3-dev python3-numpy python3-scipy python3-csaps cython3 python3-pytest python3-clang-14 libclang-common-14-dev
   libgtest-dev googletest
   libbenchmark-dev
   xvfb xauth

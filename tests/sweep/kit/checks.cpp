@@ -200,6 +200,12 @@ std::vector<std::string> RowProblems(const Row &row)
             if (!(number >= bounds.lo && number <= bounds.hi))
                 problems.push_back("parameter " + param.name + ": its valid value lies outside its bound " + dependence.what);
         }
+    for (const auto &field : row.otherFields)
+        if (SpeaksOfTime(field.second))
+            problems.push_back("field " + field.first + " is no parameter for the time a call takes (\"" + field.second +
+                               "\"): a call past its deadline is a hang to mend");
+        else if (field.first.empty() || field.second.find_first_not_of(" \t") == std::string::npos)
+            problems.push_back("field " + field.first + " is no parameter without the reason");
     for (const Group &group : row.groups) {
         if (group.members.size() < 2 || !group.agree)
             problems.push_back("group " + group.name + " needs two members and the test of their agreement");

@@ -2,6 +2,7 @@
 
 #include "sweep.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,30 @@ std::string TestName(const std::string &entry);
 int PrintCounts(const std::vector<std::string> &libraries);
 // Prints the problems of the rows themselves (no call is made); 1 when there are any.
 int PrintRowProblems();
+
+// A field of a record an entry point takes: the record's name and the field's path in it
+// ("stFOV.u32FOVX").
+struct RecordField {
+    std::string record;
+    std::string path;
+};
+// Where the fields of a library's records are read from: its sources as the build compiles them.
+struct FieldSources {
+    std::string python;          // the interpreter with libclang's module (python3-clang)
+    std::string tool;            // record_fields.py
+    std::string compileCommands; // the build's compile_commands.json
+    std::string folder;          // the library's source folder
+    std::string root;            // the source tree: its records are the project's
+    std::vector<std::string> extra; // further sources (a headers-only library's)
+};
+// The fields of the records each function declared in the folder takes, by its demangled name.
+std::map<std::string, std::vector<RecordField>> RecordFields(const FieldSources &sources, std::string &error);
+// Does a parameter's name or field word, or a field named with a reason, name the field's path?
+bool NamesField(const std::string &name, const std::string &path, bool below);
+// The fields of a row's records that no parameter and no reason of the row names, as "record.path".
+std::vector<std::string> UnnamedFields(const Row &row, const std::vector<RecordField> &fields);
+// The fields the row names with a reason that none of its records has.
+std::vector<std::string> StaleFieldNames(const Row &row, const std::vector<RecordField> &fields);
 
 // Entry points of a built library, demangled, and whether a row names each.
 struct Library {

@@ -299,6 +299,18 @@ struct Row {
     // data the domains do not express yet): such refusals are pending, and the row fails once it
     // refuses none, so that the mark is taken off.
     std::string insidePending;
+    // The fields of the records the entry takes that are no parameter of the row, each with its
+    // reason (SweepFields): a field the entry does not read, an output it fills. A field is named by
+    // its path in its record ("stFOV.u32FOVX", indices left out) or a last part of it ("u32FOVX"); a
+    // reason's name covers the fields below it too ("stFOV"), and a record's name all of its fields
+    // ("nr_calibration_res", an output record). A parameter names the field its name or one of its
+    // field words names (without its index: "gain[0]" names "gain").
+    std::vector<std::pair<std::string, std::string>> otherFields; // field, reason
+
+    // Fields the entry does not read, or fills: no parameter, for the reason given.
+    void unsweptFields(const std::vector<std::string> &fields, const std::string &reason);
+    // Fields the entry writes and reads nothing from (a record's outputs).
+    void outputFields(const std::vector<std::string> &fields);
 
     Group &group(const std::string &name, std::vector<std::string> members, std::function<bool(const Args &)> agree);
     Param &param(const std::string &name, Kind kind, Value valid);
@@ -343,6 +355,11 @@ private:
 // the domains narrowed to the values the entry takes.
 constexpr const char *kInsideRefused =
     "refuses values inside its declared domains by checks of its data that no bound from other parameters states yet";
+
+// The reasons of fields that are no parameter (Row::unsweptFields).
+constexpr const char *kFieldOutput = "an output: the entry writes it and reads nothing from it";
+constexpr const char *kFieldNotRead = "the entry does not read it";
+constexpr const char *kFieldReserved = "reserved: the entry reads nothing from it";
 
 using RowBuilder = void (*)(Row &);
 

@@ -685,6 +685,84 @@ TEST(SweepKit, ReadersWithoutARowOrAGroupAreFound)
     ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
+// A record's fields, listed from the sources the build compiles: nested records and arrays of them
+// by their path, records held by a template by their own fields. A row that leaves one unnamed
+// fails; a parameter names a field by its path or a last part of it (its index left out), a reason
+// names it or a record it lies in, and a reason naming no field fails.
+TEST(SweepKit, EveryFieldOfARecordIsAParameterOrNamedWithItsReason)
+{
+    char folder[] = "/tmp/sweep-fields-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string root = folder;
+    ASSERT_EQ(::mkdir((root + "/lib").c_str(), 0700), 0);
+    auto write = [](const std::string &path, const std::string &text) {
+        FILE *file = std::fopen(path.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    };
+    write(root + "/lib/planted.h",
+          "#pragma once\n#include <vector>\n"
+          "struct Inner { int a; int b; };\n"
+          "typedef struct { unsigned width; Inner inner; Inner arr[2]; unsigned gain[4]; int reserved; } Outer;\n"
+          "extern \"C\" int planted(const Outer *outer, std::vector<Inner> &list, int plain);\n"
+          "int counted(int plain);\n"
+          "class Handle { public: int visible = 0; ~Handle(); private: int hidden = 0; };\n"
+          "int use(const Handle &handle);\n");
+    write(root + "/lib/planted.cpp", "#include \"planted.h\"\nint counted(int plain) { return plain; }\n");
+    write(root + "/compile_commands.json",
+          "[{\"directory\": \"" + root + "/lib\", \"command\": \"/usr/bin/c++ -std=c++17 -Wall -o planted.o -c " + root +
+              "/lib/planted.cpp\", \"file\": \"planted.cpp\"}]\n");
+    std::string error;
+    const auto fields = sweep::RecordFields({SWEEP_PYTHON, SWEEP_FIELDS_TOOL, root + "/compile_commands.json", root + "/lib", root, {}}, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(fields.count("planted"), 1u);
+    ASSERT_EQ(fields.count("counted(int)"), 1u);
+    EXPECT_TRUE(fields.at("counted(int)").empty());
+    ASSERT_EQ(fields.count("Handle::~Handle()"), 1u);
+    ASSERT_EQ(fields.count("use(Handle const&)"), 1u);
+    ASSERT_EQ(fields.at("use(Handle const&)").size(), 1u) << "a class's own state is set by its methods";
+    EXPECT_EQ(fields.at("use(Handle const&)").front().path, "visible");
+    std::vector<std::string> listed;
+    for (const sweep::RecordField &field : fields.at("planted"))
+        listed.push_back(field.record + "." + field.path);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Outer.width", "Outer.inner.a", "Outer.inner.b", "Outer.arr.a", "Outer.arr.b",
+                                                "Outer.gain", "Outer.reserved", "Inner.a", "Inner.b"}));
+
+    Row row;
+    row.library = "kit";
+    row.entry = "planted";
+    row.whole("width", Kind::Whole, 64).domain(1, 8192);
+    row.whole("inner.a", Kind::Whole, 1).domain(0, 9);
+    row.whole("gain[0]", Kind::Whole, 256).domain(0, 4096);
+    row.whole("second", Kind::Whole, 1).field({"b"}).domain(0, 9);
+    row.unsweptFields({"arr"}, sweep::kFieldNotRead);
+    EXPECT_EQ(sweep::UnnamedFields(row, fields.at("planted")), (std::vector<std::string>{"Outer.reserved", "Inner.a"}));
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.outputFields({"Outer.a"});
+    EXPECT_EQ(sweep::UnnamedFields(row, fields.at("planted")), (std::vector<std::string>{"Inner.a"}))
+        << "a field's path begins at its record";
+    EXPECT_EQ(sweep::StaleFieldNames(row, fields.at("planted")), std::vector<std::string>{"Outer.a"});
+    Row outputs = row;
+    outputs.outputFields({"Inner"});
+    EXPECT_TRUE(sweep::UnnamedFields(outputs, fields.at("planted")).empty()) << "a reason names a whole record";
+    EXPECT_FALSE(sweep::NamesField("inner", "inner.a", false)) << "a parameter names one field, not a record";
+    EXPECT_FALSE(sweep::NamesField("nner.a", "inner.a", true));
+    EXPECT_TRUE(sweep::NamesField("stCamStatus[1].enRotate", "stCamStatus.enRotate", false));
+    row.unsweptFields({"width"}, "");
+    row.unsweptFields({"b"}, "takes too long");
+    const std::string problems = Joined(sweep::RowProblems(row));
+    EXPECT_TRUE(Has(problems, "field width is no parameter without the reason")) << problems;
+    EXPECT_TRUE(Has(problems, "field b is no parameter for the time a call takes")) << problems;
+
+    write(root + "/lib/broken.cpp", "#include \"missing_header.h\"\n");
+    write(root + "/compile_commands.json",
+          "[{\"directory\": \"" + root + "/lib\", \"command\": \"/usr/bin/c++ -c broken.cpp\", \"file\": \"broken.cpp\"}]\n");
+    sweep::RecordFields({SWEEP_PYTHON, SWEEP_FIELDS_TOOL, root + "/compile_commands.json", root + "/lib", root, {}}, error);
+    EXPECT_TRUE(Has(error, "missing_header.h")) << "a source the tool cannot parse fails: " << error;
+    ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+}
+
 // A file of a reader without a whole-file bound gets every file that is not one but the sparse file
 // beyond its bound, which no bound past a file system's largest file can have.
 TEST(SweepKit, AReaderWithoutABoundGetsNoFileBeyondIt)
