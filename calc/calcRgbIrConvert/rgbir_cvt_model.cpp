@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -235,7 +236,30 @@ std::string RegisterFault(const rgbir4x4_hw_regs &regs)
                             {"in_pattern", regs.in_pattern, 0, 7},
                             {"out_pattern", regs.out_pattern, 0, 3},
                             {"ir_range[0]", regs.ir_range[0], 0, kFullScale},
-                            {"ir_range[1]", regs.ir_range[1], 0, kFullScale}});
+                            {"ir_range[1]", regs.ir_range[1], 0, kFullScale},
+                            {"in_blc_enable", regs.in_blc_enable, 0, 1},
+                            {"out_blc_enable", regs.out_blc_enable, 0, 1},
+                            {"channel_black_level[0]", regs.channel_black_level[0], 0, kFullScale},
+                            {"channel_black_level[1]", regs.channel_black_level[1], 0, kFullScale},
+                            {"channel_black_level[2]", regs.channel_black_level[2], 0, kFullScale},
+                            {"channel_black_level[3]", regs.channel_black_level[3], 0, kFullScale}});
+}
+
+/* A frame whose descriptor holds fewer samples (stride x height) than the model reads or writes
+ * (the registers' width x height, row after row), or whose stride is below its width, as a text;
+ * empty when it holds them. */
+std::string FrameFault(const rgbir4x4_image &frame, const char *what, const rgbir4x4_hw_regs &regs)
+{
+    char text[160];
+    const unsigned long long needed = static_cast<unsigned long long>(regs.width) * regs.height;
+    if (frame.stride < frame.width)
+        snprintf(text, sizeof(text), "%s stride %u is below its width %u", what, frame.stride, frame.width);
+    else if (static_cast<unsigned long long>(frame.stride) * frame.height < needed)
+        snprintf(text, sizeof(text), "%s of stride %u and height %u holds fewer than the registers' width x height %u x %u",
+                 what, frame.stride, frame.height, static_cast<unsigned>(regs.width), static_cast<unsigned>(regs.height));
+    else
+        return std::string();
+    return text;
 }
 
 /* The first input sample above the 12-bit full scale, as a text; empty when there is none. */
@@ -367,6 +391,13 @@ int32_t zx_isp_rgbir4x4_hw(rgbir4x4_image *in, rgbir4x4_image *bayer_out, rgbir4
     if (!fault.empty()) {
         printf("Invalid register input: %s!\n", fault.c_str());
         return -1;
+    }
+    for (const auto &frame : {std::make_pair(in, "in"), std::make_pair(bayer_out, "bayer_out"), std::make_pair(ir_out, "ir_out")}) {
+        const std::string frameFault = FrameFault(*frame.first, frame.second, *regs);
+        if (!frameFault.empty()) {
+            printf("Invalid frame: %s!\n", frameFault.c_str());
+            return -1;
+        }
     }
     const std::string sampleFault = in->data != nullptr ? SampleFault(in->data, regs->width, regs->height) : std::string();
     if (!sampleFault.empty()) {

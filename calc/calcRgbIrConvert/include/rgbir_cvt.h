@@ -67,6 +67,8 @@ CALC_RGB_IR_CONVERT_EXPORT int32_t isp_rgbir4x4_cvt_version(char *version, uint3
 CALC_RGB_IR_CONVERT_EXPORT int32_t zx_isp_rgbir4x4_input_check(const rgbir4x4_cvt_cfg *cfg);
 CALC_RGB_IR_CONVERT_EXPORT int32_t isp_rgbir4x4_func(uint16_t *in, uint16_t *bayer_out, uint16_t *ir_out,
                                                      const rgbir4x4_cvt_cfg *cfg);
+/* Each frame's data holds stride x height samples (its descriptor); a frame that holds fewer than the
+ * registers' width x height is refused. */
 CALC_RGB_IR_CONVERT_EXPORT int32_t zx_isp_rgbir4x4_hw(rgbir4x4_image *in, rgbir4x4_image *bayer_out,
                                                       rgbir4x4_image *ir_out, rgbir4x4_hw_regs *regs);
 

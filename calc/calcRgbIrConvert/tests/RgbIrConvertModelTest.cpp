@@ -211,6 +211,32 @@ TEST(RgbIrModelFrames, FailuresReturnMinusOne)
     EXPECT_EQ(in[0], 100);
     in[w + 3] = 100;
     regs.out_pattern = 0;
+    // A frame whose descriptor (the buffer it was made for) holds fewer samples than the registers'
+    // size is refused before anything is written: the model would read or write past it.
+    struct Disagreeing {
+        rgbir4x4_image *frame;
+        uint32_t rgbir4x4_image::*field;
+        uint32_t value;
+        const char *text;
+    };
+    const Disagreeing disagreeing[] = {
+        {&b, &rgbir4x4_image::stride, 127, "Invalid frame: bayer_out stride 127 is below its width 128!\n"},
+        {&c, &rgbir4x4_image::height, 127,
+         "Invalid frame: ir_out of stride 128 and height 127 holds fewer than the registers' width x height 128 x 128!\n"},
+        {&a, &rgbir4x4_image::height, 1,
+         "Invalid frame: in of stride 128 and height 1 holds fewer than the registers' width x height 128 x 128!\n"},
+    };
+    const std::vector<uint16_t> before = bayer;
+    for (const Disagreeing &d : disagreeing) {
+        const uint32_t kept = d.frame->*d.field;
+        d.frame->*d.field = d.value;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(zx_isp_rgbir4x4_hw(&a, &b, &c, &regs), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), d.text);
+        d.frame->*d.field = kept;
+    }
+    EXPECT_EQ(bayer, before);
+    EXPECT_EQ(in, std::vector<uint16_t>(w * h, 100));
     testing::internal::CaptureStdout();
     EXPECT_EQ(zx_isp_rgbir4x4_hw(nullptr, &b, &c, &regs), -1);
     a.data = nullptr;
@@ -235,7 +261,11 @@ TEST(RgbIrModelFrames, FailuresReturnMinusOne)
                  {"ext_y 0 is outside 4..64", [](rgbir4x4_hw_regs &r) { r.ext_y = 0; }},
                  {"width 3 is outside 4..8192", [](rgbir4x4_hw_regs &r) { r.width = 3; }},
                  {"height 0 is outside 4..8192", [](rgbir4x4_hw_regs &r) { r.height = 0; }},
-                 {"in_pattern 8 is outside 0..7", [](rgbir4x4_hw_regs &r) { r.in_pattern = 8; }}};
+                 {"in_pattern 8 is outside 0..7", [](rgbir4x4_hw_regs &r) { r.in_pattern = 8; }},
+                 // Flags are 0 or 1 (2 acted as off), black levels 12-bit samples.
+                 {"in_blc_enable 2 is outside 0..1", [](rgbir4x4_hw_regs &r) { r.in_blc_enable = 2; }},
+                 {"out_blc_enable 4294967295 is outside 0..1", [](rgbir4x4_hw_regs &r) { r.out_blc_enable = UINT32_MAX; }},
+                 {"channel_black_level[3] 4096 is outside 0..4095", [](rgbir4x4_hw_regs &r) { r.channel_black_level[3] = 4096; }}};
     for (const auto &k : cases) {
         rgbir4x4_hw_regs changed = regs;
         k.change(changed);
