@@ -43,13 +43,27 @@ std::string WithoutIndices(const std::string &name)
     return bare;
 }
 
-bool NamedByParameter(const Row &row, const std::string &path)
+// A name names the field when it gives its whole path, or a last part of it that no other field of
+// the same record ends with ("s32Yaw" names neither stRotation.s32Yaw nor stORIRotation.s32Yaw).
+bool NamesOnly(const std::string &name, const RecordField &field, const std::vector<RecordField> &fields)
+{
+    if (!NamesField(name, field.path, false))
+        return false;
+    if (WithoutIndices(name) == field.path)
+        return true;
+    for (const RecordField &other : fields)
+        if (other.record == field.record && other.path != field.path && NamesField(name, other.path, false))
+            return false;
+    return true;
+}
+
+bool NamedByParameter(const Row &row, const RecordField &field, const std::vector<RecordField> &fields)
 {
     for (const Param &param : row.params) {
-        if (NamesField(param.name, path, false))
+        if (NamesOnly(param.name, field, fields))
             return true;
         for (const std::string &word : param.words)
-            if (NamesField(word, path, false))
+            if (NamesOnly(word, field, fields))
                 return true;
     }
     return false;
@@ -131,7 +145,7 @@ std::vector<std::string> UnnamedFields(const Row &row, const std::vector<RecordF
 {
     std::vector<std::string> unnamed;
     for (const RecordField &field : fields)
-        if (!NamedByParameter(row, field.path) && !NamedWithReason(row, field))
+        if (!NamedByParameter(row, field, fields) && !NamedWithReason(row, field))
             unnamed.push_back(field.record + "." + field.path);
     return unnamed;
 }

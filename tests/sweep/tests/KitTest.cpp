@@ -735,7 +735,7 @@ TEST(SweepKit, EveryFieldOfARecordIsAParameterOrNamedWithItsReason)
     row.whole("width", Kind::Whole, 64).domain(1, 8192);
     row.whole("inner.a", Kind::Whole, 1).domain(0, 9);
     row.whole("gain[0]", Kind::Whole, 256).domain(0, 4096);
-    row.whole("second", Kind::Whole, 1).field({"b"}).domain(0, 9);
+    row.whole("second", Kind::Whole, 1).field({"inner.b", "b"}).domain(0, 9);
     row.unsweptFields({"arr"}, sweep::kFieldNotRead);
     EXPECT_EQ(sweep::UnnamedFields(row, fields.at("planted")), (std::vector<std::string>{"Outer.reserved", "Inner.a"}));
     row.unsweptFields({"reserved"}, sweep::kFieldReserved);
@@ -749,6 +749,13 @@ TEST(SweepKit, EveryFieldOfARecordIsAParameterOrNamedWithItsReason)
     EXPECT_FALSE(sweep::NamesField("inner", "inner.a", false)) << "a parameter names one field, not a record";
     EXPECT_FALSE(sweep::NamesField("nner.a", "inner.a", true));
     EXPECT_TRUE(sweep::NamesField("stCamStatus[1].enRotate", "stCamStatus.enRotate", false));
+    Row ambiguous;
+    ambiguous.whole("a", Kind::Whole, 1).domain(0, 9);
+    ambiguous.whole("arr.b", Kind::Whole, 1).domain(0, 9);
+    EXPECT_EQ(sweep::UnnamedFields(ambiguous, fields.at("planted")),
+              (std::vector<std::string>{"Outer.width", "Outer.inner.a", "Outer.inner.b", "Outer.arr.a", "Outer.gain",
+                                        "Outer.reserved", "Inner.b"}))
+        << "a last part two fields of one record end with names neither; another record's field it names";
     row.unsweptFields({"width"}, "");
     row.unsweptFields({"b"}, "takes too long");
     const std::string problems = Joined(sweep::RowProblems(row));
