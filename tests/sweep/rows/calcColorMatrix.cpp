@@ -108,6 +108,9 @@ SWEEP_ROW(calcColorMatrix, "calc_ccm")
     row.real("user_wb", sweep::Kind::Gain, 256.0).domain(2.56, 25600);
     row.real("isp gamma scale", sweep::Kind::Gain, 1.0).field({"isp_gamma_file"})
         .anyValue("scales the ISP curve, whose values the fit takes from 0 to 1, rising; a curve beyond 1 is refused by that");
+    row.real("display gamma scale", sweep::Kind::Gain, 1.0).field({"display_gamma_file"})
+        .anyValue("scales the display curve, whose values the fit takes from 0 to 1, rising; a curve beyond 1 is refused by that");
+    row.outputFields({"ccm_user_res"});
     row.flag("auto_gain", 1);
     row.flag("auto_wb_gain", 0);
     row.flag("user_gamma", 1);
@@ -131,6 +134,8 @@ SWEEP_ROW(calcColorMatrix, "calc_ccm")
         options.color_patch_weights[kPatch] = a.real("weight");
         for (double &value : options.isp_gamma_file)
             value *= a.real("isp gamma scale");
+        for (double &value : options.display_gamma_file)
+            value *= a.real("display gamma scale");
         options.user_wb[0] = options.user_wb[1] = a.real("user_wb");
         options.color_space = a.text("color_space").c_str();
         options.color_error_criterion = a.text("color_error_criterion").c_str();

@@ -115,6 +115,7 @@ SWEEP_ROW(calcFocusFilter, "AF_calibration")
         .without({"UINT_MAX"}, kSigned32);
     row.whole("tap 4", sweep::Kind::Whole, 3).field({"param[4]", "param"}).domain(-32768, 32767)
         .without({"UINT_MAX"}, kSigned32);
+    row.unsweptFields({"mode"}, "1, the FIR filter, whose taps this row sweeps; the IIR filter's row sweeps the mode");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         af_calib_config config{1};
         af_calib_params params{};
