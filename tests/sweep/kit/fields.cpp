@@ -57,15 +57,25 @@ bool NamesOnly(const std::string &name, const RecordField &field, const std::vec
     return true;
 }
 
+// The names a parameter gives fields: its name and field words, and for a rectangle the four edges
+// of the record they name ("roi" names roi.left, roi.top, roi.right and roi.bottom).
+std::vector<std::string> FieldNames(const Param &param)
+{
+    std::vector<std::string> names{param.name};
+    names.insert(names.end(), param.words.begin(), param.words.end());
+    if (param.kind == Kind::Rectangle)
+        for (std::size_t k = 0, count = names.size(); k < count; ++k)
+            for (const char *edge : {".left", ".top", ".right", ".bottom"})
+                names.push_back(names[k] + edge);
+    return names;
+}
+
 bool NamedByParameter(const Row &row, const RecordField &field, const std::vector<RecordField> &fields)
 {
-    for (const Param &param : row.params) {
-        if (NamesOnly(param.name, field, fields))
-            return true;
-        for (const std::string &word : param.words)
-            if (NamesOnly(word, field, fields))
+    for (const Param &param : row.params)
+        for (const std::string &name : FieldNames(param))
+            if (NamesOnly(name, field, fields))
                 return true;
-    }
     return false;
 }
 

@@ -305,7 +305,8 @@ struct Row {
     // reason's name covers the fields below it too ("stFOV"), and a record's name all of its fields
     // ("nr_calibration_res", an output record). A parameter names the field its name or one of its
     // field words names (without its index: "gain[0]" names "gain"); a last part that two fields of
-    // one record end with names neither ("s32Yaw" of stRotation and stORIRotation).
+    // one record end with names neither ("s32Yaw" of stRotation and stORIRotation). A rectangle
+    // names the four edges (left, top, right, bottom) of the record it names.
     std::vector<std::pair<std::string, std::string>> otherFields; // field, reason
 
     // Fields the entry does not read, or fills: no parameter, for the reason given.

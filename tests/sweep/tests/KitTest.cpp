@@ -708,7 +708,10 @@ TEST(SweepKit, EveryFieldOfARecordIsAParameterOrNamedWithItsReason)
           "extern \"C\" int planted(const Outer *outer, std::vector<Inner> &list, int plain);\n"
           "int counted(int plain);\n"
           "class Handle { public: int visible = 0; ~Handle(); private: int hidden = 0; };\n"
-          "int use(const Handle &handle);\n");
+          "int use(const Handle &handle);\n"
+          "struct Box { int left, top, right, bottom; };\n"
+          "struct Boxed { Box roi; int level; };\n"
+          "int boxed(const Boxed &boxed);\n");
     write(root + "/lib/planted.cpp", "#include \"planted.h\"\nint counted(int plain) { return plain; }\n");
     write(root + "/compile_commands.json",
           "[{\"directory\": \"" + root + "/lib\", \"command\": \"/usr/bin/c++ -std=c++17 -Wall -o planted.o -c " + root +
@@ -756,6 +759,13 @@ TEST(SweepKit, EveryFieldOfARecordIsAParameterOrNamedWithItsReason)
               (std::vector<std::string>{"Outer.width", "Outer.inner.a", "Outer.inner.b", "Outer.arr.a", "Outer.gain",
                                         "Outer.reserved", "Inner.b"}))
         << "a last part two fields of one record end with names neither; another record's field it names";
+    Row boxed;
+    boxed.rect("patch", {1, 1, 4, 4}).field({"roi"}).domain(0, 8);
+    ASSERT_EQ(fields.count("boxed(Boxed const&)"), 1u);
+    EXPECT_EQ(sweep::UnnamedFields(boxed, fields.at("boxed(Boxed const&)")), std::vector<std::string>{"Boxed.level"})
+        << "a rectangle names the edges of its record";
+    boxed.params.front().kind = Kind::Whole;
+    EXPECT_EQ(sweep::UnnamedFields(boxed, fields.at("boxed(Boxed const&)")).size(), 5u) << "a number names no record";
     row.unsweptFields({"width"}, "");
     row.unsweptFields({"b"}, "takes too long");
     const std::string problems = Joined(sweep::RowProblems(row));
