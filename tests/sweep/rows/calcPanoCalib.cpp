@@ -121,7 +121,7 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_lut_from_calibration")
 {
     row.siblings = sweeprig::kSiblings;
     row.textFile("calibration", "rig.cal", sweeprig::kBackToBackCalibration)
-        .field({"cal", "Calibration", "camera", "line", "rig.cal"});
+        .field({"cal", "Calibration", "camera", "line", "rig.cal", "cal_file"});
     row.real("convergence_distance", sweep::Kind::Real, 5.0).field({"convergence", "Convergence"}).domain(0.5, 10000)
         .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
     row.whole("small_cube_face", sweep::Kind::Choice, 1).upTo(1)
@@ -288,6 +288,7 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_model_calibration")
     // The chessboard frames of the job: the rendered ones, or frames of no scene in their place.
     row.frame("frames", 8).field({"frames", "chessboard", "board", "camera", "pose"})
         .without({"above the bit depth"}, kEightBit).measuredAsScene();
+    row.outputFields({"avs_model_calibration_result"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const bool scene = a.fill("frames") == sweep::Fill::Valid;
         if (!(scene ? LinkPrepared(a.prepared, {"job"}) : WriteNoSceneJob(a.prepared, a.fill("frames"))))
@@ -328,7 +329,8 @@ SWEEP_ROW(calcPanoCalib, "voz_izu_dirazezavur")
     row.whole("mixed_quads", sweep::Kind::Choice, 0).upTo(1).width(8).field({"mixed_quads", "quad", "fixture"})
         .without({"INT_MIN", "INT_MAX", "UINT_MAX", "2^8"}, "an 8-bit flag: these are the flags 0 and 255 again")
         .anyValue("an 8-bit truth value: 0 or any other");
-    row.text("image_file", sweep::Kind::FilePath, "frame_cam0.png").field({"image", "frame_cam0", "camera 1"});
+    row.text("image_file", sweep::Kind::FilePath, "frame_cam0.png").field({"image", "frame_cam0", "camera 1", "image_files"});
+    row.outputFields({"avs_calibration_result"});
     // Camera 0's view of the fixture: the rendered one, or a frame of no scene in its place.
     row.frame("frame_cam0", 8).field({"frame_cam0", "camera 1", "camera 0", "image", "fixture"})
         .without({"above the bit depth"}, kEightBit).measuredAsScene();

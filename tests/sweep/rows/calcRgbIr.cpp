@@ -107,12 +107,19 @@ SWEEP_ROW(calcRgbIr, "input_check")
         .because("the record's blc_enable: any non-zero value subtracts black_level, and only values above 16384 "
                  "are rejected")
         .without({"UINT_MAX", "below low bound"}, "blc_enable is a signed 32-bit field: those are others in it");
+    // A patch of the ROI set with IR-cut filter, inside the 200 x 128 frame.
+    row.rect("patch 7", {40, 40, 60, 60}).field({"roi", "patch"}).domain(0, kHeight);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4_x4_calib_cfg cfg{};
         cfg.pattern = uint16_t(a.whole("pattern"));
         cfg.width = uint16_t(a.extent("size").width);
         cfg.height = uint16_t(a.extent("size").height);
         cfg.roi[0] = cfg.roi[1] = GridRoi();
+        const sweep::Rect r = a.rect("patch 7");
+        cfg.roi[1].left[7] = uint16_t(r.left);
+        cfg.roi[1].top[7] = uint16_t(r.top);
+        cfg.roi[1].right[7] = uint16_t(r.right - 1);
+        cfg.roi[1].bottom[7] = uint16_t(r.bottom - 1);
         cfg.blc_enable = int32_t(a.whole("blc_enable"));
         cfg.black_level = uint16_t(a.whole("black_level"));
         if (input_check(&cfg) != 0)
@@ -135,6 +142,13 @@ SWEEP_ROW(calcRgbIr, "get_component_value")
     // The patch lies inside the 200 x 128 frame.
     row.rect("patch 0", {10, 10, 30, 30}).field({"roi", "patch"}).domain(0, kHeight);
     row.whole("roi_set", sweep::Kind::Choice, 1).upTo(1).codes({0, 1}).without({"INT_MIN"}, kWrapsTo0);
+    row.whole("blc_enable", sweep::Kind::Flag, 1).upTo(1).domain(INT32_MIN, 16384)
+        .because("the record's blc_enable: any non-zero value subtracts black_level, and only values above 16384 "
+                 "are rejected")
+        .without({"UINT_MAX", "below low bound"}, "blc_enable is a signed 32-bit field: those are others in it");
+    row.unsweptFields({"pattern", "width", "height"},
+                      "the frame's layout and size, checked by input_check (which the entry calls first and whose row "
+                      "sweeps them); the row's frame is the chart of that size");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4_x4_calib_cfg cfg{};
         cfg.width = kWidth;
@@ -147,7 +161,7 @@ SWEEP_ROW(calcRgbIr, "get_component_value")
             roi.right[0] = uint16_t(r.right - 1);
             roi.bottom[0] = uint16_t(r.bottom - 1);
         }
-        cfg.blc_enable = 1;
+        cfg.blc_enable = int32_t(a.whole("blc_enable"));
         cfg.black_level = uint16_t(a.whole("black_level"));
         const std::vector<uint16_t> frame =
             sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, 16, ChartLevel);
