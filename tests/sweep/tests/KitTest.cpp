@@ -613,6 +613,36 @@ TEST(SweepKit, ABoundCaseLeavingAThirdParametersBoundIsOutside)
         EXPECT_EQ(Problems(sweep::RunCase(row, call)), "") << call.param << " = " << call.value.label;
 }
 
+// Two parameters bound by one other (two fields of view by one projection): at the other's value that
+// narrows both, a call at the end of one leaves the other's bound, so it must be refused naming it, not
+// taken.
+TEST(SweepKit, ABoundCaseLeavingAThirdParametersBoundMustBeRefused)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "views";
+    row.whole("mode", Kind::Choice, 0).upTo(1).codes({0, 1});
+    const auto narrowed = [](const sweep::Args &a) { return sweep::Bounds{1, a.whole("mode") == 1 ? 50.0 : 100.0}; };
+    row.whole("fovx", Kind::Whole, 100).domain(1, 100).within({"mode"}, "50 in mode 1", narrowed);
+    row.whole("fovy", Kind::Whole, 100).domain(1, 100).within({"mode"}, "50 in mode 1", narrowed);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (a.whole("mode") < 0 || a.whole("mode") > 1)
+            return c.refused("mode");
+        const double limit = a.whole("mode") == 1 ? 50 : 100;
+        for (const char *view : {"fovx", "fovy"})
+            if (a.whole(view) < 1 || a.whole(view) > limit)
+                return c.refused(view);
+        c.expect(true, "the views");
+        return c.accepted();
+    };
+    row.deadlineSeconds = 2;
+    const Case call = Valued(row, "at the high end of 50 in mode 1 (mode = code 1)");
+    EXPECT_FALSE(call.value.mustAccept);
+    EXPECT_NE(std::find(call.dependents.begin(), call.dependents.end(), "fovy"), call.dependents.end());
+    for (const Case &each : sweep::Cases(row))
+        EXPECT_EQ(Problems(sweep::RunCase(row, each)), "") << each.param << " = " << each.value.label;
+}
+
 TEST(SweepKit, FramesOfNoSceneAreRefusedOrShownByTheFit)
 {
     auto fit = [](bool reportsTheError) {
