@@ -70,7 +70,11 @@ SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
     // An image to warp, measured as nothing: any samples are an image.
     row.frame("image", 8).without({"above the bit depth"}, "the image is written as 8-bit: it holds no sample above its depth");
     row.whole("u32Camera", sweep::Kind::Count, 1).width(32).domain(1, 8);
-    row.size("stDstSize", 512, 256).field({"stDstSize", "u32Width", "u32Height"}).domain(256, 8192);
+    row.size("stDstSize", 512, 256).field({"stDstSize", "u32Width", "u32Height", "stDstSize.u32Width", "stDstSize.u32Height"})
+        .domain(256, 8192);
+    // The cameras' images are written at this size: another is refused as the images' size.
+    row.size("stSrcSize", kSourceWidth, kSourceHeight)
+        .field({"stSrcSize", "stSrcSize.u32Width", "stSrcSize.u32Height", "Input image"}).domain(256, 8192);
     row.whole("enPrjMode", sweep::Kind::Choice, AVS_PROJECTION_EQUIRECTANGULAR).upTo(AVS_PROJECTION_CYLINDRICAL)
         .codes(AVS_PROJECTION_EQUIRECTANGULAR, AVS_PROJECTION_CYLINDRICAL).field({"enPrjMode", "mode"});
     // The centre lies within a width either side of the 512 columns of the output.
@@ -78,9 +82,33 @@ SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
         .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the columns 0 and -1");
     // Hundredths of a degree: a field of view of at most a turn, a yaw of half a turn either way.
     row.whole("u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "u32FOVX"}).domain(1, 36000)
-        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0");
-    row.whole("s32Yaw", sweep::Kind::Whole, 1000).width(32).field({"s32Yaw"}).domain(-18000, 18000)
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0")
+        .within({"enPrjMode"}, "112 degrees in the rectilinear projection", [](const sweep::Args &a) {
+            return sweep::Bounds{1, a.whole("enPrjMode") == AVS_PROJECTION_RECTILINEAR ? 11200.0 : 36000.0};
+        });
+    row.whole("s32Yaw", sweep::Kind::Whole, 1000).width(32).field({"s32Yaw", "stRotation.s32Yaw"}).domain(-18000, 18000)
         .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the yaws 0 and -1");
+    for (const char *angle : {"stRotation.s32Pitch", "stRotation.s32Roll", "stORIRotation.s32Yaw", "stORIRotation.s32Pitch",
+                              "stORIRotation.s32Roll"})
+        row.whole(angle, sweep::Kind::Whole, 0).width(32).domain(-18000, 18000)
+            .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the angles 0 and -1");
+    // The centre row lies within a height either side of the 256 rows of the output.
+    row.whole("s32Y", sweep::Kind::Coordinate, 128).width(32).field({"stCenter", "s32Y", "s32CentreY"}).domain(-256, 512)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the rows 0 and -1");
+    // Hundredths of a degree: half a turn in the equirectangular projection, 112 degrees in the others.
+    row.whole("u32FOVY", sweep::Kind::Whole, 18000).width(32).field({"FOVY", "u32FOVY"}).domain(1, 18000)
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0")
+        .within({"enPrjMode"}, "112 degrees outside the equirectangular projection", [](const sweep::Args &a) {
+            return sweep::Bounds{1, a.whole("enPrjMode") == AVS_PROJECTION_EQUIRECTANGULAR ? 18000.0 : 11200.0};
+        });
+    row.unsweptFields({"au8Reserved"}, sweep::kFieldReserved);
+    constexpr const char *kPrefix = "the prefix of the cameras' file names: any text, refused when no file by it can be read";
+    row.text("pcFilePrefix", sweep::Kind::Text, "cam").field({"pcFilePrefix", "Error opening", "cam0", "open"})
+        .without({"invalid UTF-8"}, "a file name is bytes: the invalid UTF-8 name is a name as good as any")
+        .anyValue(kPrefix);
+    row.text("pcMeshPrefix", sweep::Kind::Text, "mesh").field({"pcMeshPrefix", "mesh", "open"})
+        .without({"invalid UTF-8"}, "a file name is bytes: the invalid UTF-8 name is a name as good as any")
+        .anyValue(kPrefix);
     row.whole("enImageType", sweep::Kind::Choice, AVS_IMAGE_TYPE_PNG).upTo(AVS_IMAGE_TYPE_PNG)
         .field({"enImageType", "Error opening", "cam0"}).codes(AVS_IMAGE_TYPE_YUV420, AVS_IMAGE_TYPE_PNG);
     row.whole("enLutAccuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_HIGH).upTo(AVS_LUT_ACCURACY_LOW)
@@ -95,15 +123,18 @@ SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
         std::memset(attr.au8Reserved, 0x5A, sizeof attr.au8Reserved);
         avs_stitch_config &config = attr.stConfig;
         config.u32Camera = std::uint32_t(a.whole("u32Camera"));
-        config.stSrcSize = {kSourceWidth, kSourceHeight};
+        config.stSrcSize = {std::uint32_t(a.extent("stSrcSize").width), std::uint32_t(a.extent("stSrcSize").height)};
         config.stDstSize = {std::uint32_t(a.extent("stDstSize").width), std::uint32_t(a.extent("stDstSize").height)};
         config.enPrjMode = std::uint32_t(a.whole("enPrjMode"));
-        config.stCenter = {std::int32_t(a.whole("s32X")), 128};
-        config.stFOV = {std::uint32_t(a.whole("u32FOVX")), 18000};
-        config.stRotation = {std::int32_t(a.whole("s32Yaw")), 0, 0};
+        config.stCenter = {std::int32_t(a.whole("s32X")), std::int32_t(a.whole("s32Y"))};
+        config.stFOV = {std::uint32_t(a.whole("u32FOVX")), std::uint32_t(a.whole("u32FOVY"))};
+        config.stRotation = {std::int32_t(a.whole("s32Yaw")), std::int32_t(a.whole("stRotation.s32Pitch")),
+                             std::int32_t(a.whole("stRotation.s32Roll"))};
+        config.stORIRotation = {std::int32_t(a.whole("stORIRotation.s32Yaw")), std::int32_t(a.whole("stORIRotation.s32Pitch")),
+                                std::int32_t(a.whole("stORIRotation.s32Roll"))};
         const std::string output = a.text("pcOutFile");
-        const avs_stitch_io io{std::uint32_t(a.whole("enImageType")), std::uint32_t(a.whole("enLutAccuracy")), "cam",
-                               "mesh", output.c_str()};
+        const avs_stitch_io io{std::uint32_t(a.whole("enImageType")), std::uint32_t(a.whole("enLutAccuracy")),
+                               a.text("pcFilePrefix").c_str(), a.text("pcMeshPrefix").c_str(), output.c_str()};
         double frame_rate = -7.5;
         c.output(frame_rate, "frame rate");
         if (!output.empty() && output.size() <= 255) // a name the folder can hold
