@@ -87,6 +87,10 @@ void RadiusBounds(sweep::Row &row)
     }
 }
 
+constexpr const char *kCalibratedTable =
+    "the table the calibration writes for the configuration (unity gains about its centre): the row sweeps the "
+    "configuration it is read with";
+
 void ConfigParams(sweep::Row &row, bool checked, bool calibration)
 {
     // A flat field: a uniform frame is one (unity gains). The calibration refuses the all-0 and the
@@ -265,6 +269,7 @@ SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_calibration")
 {
     ConfigParams(row, true, true);
     BlackBelowWhite(row);
+    row.outputFields({"rlsc_calib_table"});
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(true, a, c); };
 }
 
@@ -273,6 +278,7 @@ SWEEP_ROW(calcRadialShading, "isp_radial_shading_calibration")
     ConfigParams(row, false, true);
     BlackBelowWhite(row);
     RadiusBounds(row);
+    row.outputFields({"rlsc_calib_table"});
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(false, a, c); };
 }
 
@@ -281,6 +287,7 @@ SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
     ConfigParams(row, true, false);
     row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note
+    row.unsweptFields({"rlsc_calib_table"}, kCalibratedTable);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(true, a, c); };
 }
 
@@ -289,5 +296,6 @@ SWEEP_ROW(calcRadialShading, "isp_rlsc_correction")
     ConfigParams(row, false, false);
     row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note
+    row.unsweptFields({"rlsc_calib_table"}, kCalibratedTable);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(false, a, c); };
 }

@@ -55,8 +55,8 @@ sweep::Outcome PointLevelCall(bool withSpread, const sweep::Args &a, sweep::Call
 {
     const std::vector<uint16_t> samples =
         sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, 16, Ramp);
-    const radialprofile::ProfileFrame frame{samples.data(), kWidth, kHeight, kWidth, 1, a.whole("centre"), kHeight / 2,
-                                            uint64_t(a.whole("radiusSquared"))};
+    const radialprofile::ProfileFrame frame{samples.data(), kWidth, kHeight, kWidth, uint32_t(a.whole("bayer")),
+                                            a.whole("centre"), a.whole("centreY"), uint64_t(a.whole("radiusSquared"))};
     std::vector<uint32_t> scratch;
     const int64_t x = a.whole("x"), y = a.whole("y"), window = a.whole("window");
     const uint32_t channel = uint32_t(a.whole("channel")), black = uint32_t(a.whole("black"));
@@ -79,7 +79,7 @@ void PointLevelParams(sweep::Row &row)
     // The piece has no failure result: its callers check the configuration; it gives a level for
     // every input (0 for a point outside the frame or a window without cells).
     // The level of one window (no scene: any frame has its levels; the callers judge them).
-    row.frame("frame", 16);
+    row.frame("frame", 16).field({"frame", "data"});
     row.whole("x", sweep::Kind::Coordinate, kWidth / 2).anyValue("a point outside the frame has level 0");
     row.whole("y", sweep::Kind::Coordinate, kHeight / 2).anyValue("a point outside the frame has level 0");
     row.whole("window", sweep::Kind::Count, 20)
@@ -87,7 +87,13 @@ void PointLevelParams(sweep::Row &row)
     row.whole("channel", sweep::Kind::Choice, 2).upTo(3)
         .anyValue("its low 2 bits select the channel against the Bayer order; the callers check 0 to 3");
     row.whole("black", sweep::Kind::Whole, 200).anyValue("a sample less the black level counts at least 0");
-    row.whole("centre", sweep::Kind::Coordinate, kWidth / 2).anyValue("cells outside the circle are not counted");
+    row.whole("centre", sweep::Kind::Coordinate, kWidth / 2).field({"centre", "centreX"})
+        .anyValue("cells outside the circle are not counted");
+    row.whole("centreY", sweep::Kind::Coordinate, kHeight / 2).anyValue("cells outside the circle are not counted");
+    row.whole("bayer", sweep::Kind::Whole, 1).anyValue("its low 2 bits give the Bayer order: every value is one of the four");
+    row.unsweptFields({"width", "height", "stride"},
+                      "the frame's buffer: the piece has no failure result and reads the frame its callers checked, "
+                      "the row's of kWidth x kHeight samples");
     row.whole("radiusSquared", sweep::Kind::Whole, 32 * 32 + 24 * 24).anyValue("cells outside the circle are not counted");
 }
 
