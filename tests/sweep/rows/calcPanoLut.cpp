@@ -97,7 +97,7 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
     row.insidePending = sweep::kInsideRefused;
     row.siblings = sweeprig::kSiblings;
     row.textFile("calibration", "rig.cal", sweeprig::kBackToBackCalibration)
-        .field({"camera", "Calibration", "width", "height", "line", "rig.cal"})
+        .field({"camera", "Calibration", "width", "height", "line", "rig.cal", "file_input_vir_addr"})
         .bound(AVS_LUT_CALIBRATION_TEXT_SIZE);
     row.whole("enType", sweep::Kind::Choice, AVS_TYPE_AVSP).upTo(AVS_TYPE_HUGIN).field({"type", "Calibration"})
         .codes(AVS_TYPE_AVSP, AVS_TYPE_HUGIN);
@@ -112,6 +112,33 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
         .domain(540, 8192);
     row.whole("HalfMajorAxis", sweep::Kind::Coordinate, 480).width(32).field({"HalfMajorAxis"}).domain(0, 1 << 30)
         .without({"2^32"}, "a uint32_t: 2^32 is the axis 0");
+    row.whole("HalfMinorAxis", sweep::Kind::Coordinate, 360).width(32).field({"HalfMinorAxis", "half_minor_axis"})
+        .domain(0, 1 << 30).without({"2^32"}, "a uint32_t: 2^32 is the axis 0");
+    // The shape's centre, in pixels from the frame's centre.
+    for (const char *offset : {"OffsetH", "OffsetV"})
+        row.whole(offset, sweep::Kind::Coordinate, 0).width(32).domain(-(1 << 30), 1 << 30)
+            .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the offsets 0 and -1");
+    row.whole("MaskShape", sweep::Kind::Choice, AVS_MASK_SHAPE_RECT).upTo(AVS_MASK_SHAPE_ELLIPSE)
+        .codes({AVS_MASK_SHAPE_RECT, AVS_MASK_SHAPE_ELLIPSE});
+    row.flag("same_mask", 0).field({"same_mask"});
+    row.flag("input_yuv_mask_flag", 0).field({"input_yuv_mask_flag"});
+    row.flag("FineTuningEn", 1).field({"FineTuningEn"});
+    row.flag("adjust_enable", 1).field({"adjust_enable"});
+    // Hundredths of a degree, as the yaw.
+    for (const char *angle : {"pitch", "roll"})
+        row.whole(angle, sweep::Kind::Whole, 0).domain(-18000, 18000)
+            .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the angle -1");
+    // Hundredths of a pixel, up to half the camera's side either way.
+    row.whole("offset_x", sweep::Kind::Whole, 0).domain(-100 * (sweeprig::kCameraWidth / 2), 100 * (sweeprig::kCameraWidth / 2))
+        .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the offset -1");
+    row.whole("offset_y", sweep::Kind::Whole, 0).domain(-100 * (8192 / 2), 100 * (8192 / 2))
+        .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the offset -1")
+        .within({"camera height"}, "half the camera's height", [](const sweep::Args &a) {
+            const double half = 100.0 * double(a.whole("camera height") / 2);
+            return sweep::Bounds{-half, half};
+        });
+    row.unsweptFields({"mask_vir_addr"}, "the caller's masks, allocated by the calibration text's camera size, which "
+                                         "the row sweeps as the camera height");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::string refusal;
         std::vector<char> text = calibration_buffer(a.text("calibration"), refusal);
@@ -124,21 +151,29 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
         }
         sweep::GuardedBuffer mask = CameraMask(text);
         avs_lut_mask lut_mask{};
-        lut_mask.mask_vir_addr[0] = mask.as<std::uint16_t>();
+        lut_mask.same_mask = std::int32_t(a.whole("same_mask"));
+        lut_mask.input_yuv_mask_flag = std::int32_t(a.whole("input_yuv_mask_flag"));
+        // Camera 1's mask is camera 0's buffer (both cameras have the text's size).
+        lut_mask.mask_vir_addr[0] = lut_mask.mask_vir_addr[1] = mask.as<std::uint16_t>();
+        if (lut_mask.input_yuv_mask_flag == 1)
+            std::fill(mask.as<std::uint16_t>(), mask.as<std::uint16_t>() + mask.size() / 2, std::uint16_t(0xFFFF));
         for (avs_mask_shape &shape : lut_mask.shape)
-            shape = {AVS_MASK_SHAPE_RECT, 0, 0, std::uint32_t(a.whole("HalfMajorAxis")), 360};
+            shape = {std::int32_t(a.whole("MaskShape")), std::int32_t(a.whole("OffsetH")), std::int32_t(a.whole("OffsetV")),
+                     std::uint32_t(a.whole("HalfMajorAxis")), std::uint32_t(a.whole("HalfMinorAxis"))};
         avs_lut_input input{};
         input.enType = std::uint32_t(a.whole("enType"));
         input.file_input_vir_addr = text.data();
         input.lut_mask = &lut_mask;
         input.stitch_distance = float(a.real("stitch_distance"));
         input.lut_accuracy = std::int32_t(a.whole("lut_accuracy"));
-        input.FineTuningEn = 1;
-        input.adjust[0] = {1, std::int32_t(a.whole("yaw")), 0, 0, 0, 0};
+        input.FineTuningEn = std::int32_t(a.whole("FineTuningEn"));
+        input.adjust[0] = {std::int32_t(a.whole("adjust_enable")), std::int32_t(a.whole("yaw")), std::int32_t(a.whole("pitch")),
+                           std::int32_t(a.whole("roll")), std::int32_t(a.whole("offset_x")), std::int32_t(a.whole("offset_y"))};
         input.adjust[1] = {0, 0, 0, 0, 0, 0}; // camera 1 bypassed: its LUT is not made
-        std::vector<std::uint64_t> lut(AVS_LUT_BUFFER_BYTES / 8, kSeed);
+        std::vector<std::uint64_t> lut(AVS_LUT_BUFFER_BYTES / 8, kSeed), lut1(AVS_LUT_BUFFER_BYTES / 8, kSeed);
         c.output(lut.data(), AVS_LUT_BUFFER_BYTES, "LUT of camera 0");
-        std::uint64_t *out[8] = {lut.data()};
+        c.output(lut1.data(), AVS_LUT_BUFFER_BYTES, "LUT of camera 1");
+        std::uint64_t *out[8] = {lut.data(), lut1.data()};
         PrintedText printed;
         const int result = rad_uvu_lut_generate(&input, out);
         const std::string message = printed.release();
@@ -147,6 +182,11 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
         std::size_t written = 0;
         for (std::uint64_t word : lut)
             written += word != kSeed ? 1 : 0;
+        // Under fine tuning a camera without its adjustment is bypassed: its LUT is not made.
+        if (input.FineTuningEn == 1 && input.adjust[0].adjust_enable == 0) {
+            c.expect(written == 0, "the LUT of the bypassed camera 0 is not written");
+            return c.accepted();
+        }
         c.expect(written > lut.size() / 2, "the LUT of camera 0 is written");
         sweeprig::CheckMeshWords(c, lut.data(), lut.size(), "LUT of camera 0");
         return c.accepted();
