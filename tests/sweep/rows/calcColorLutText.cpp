@@ -50,9 +50,25 @@ void PrinterRow(sweep::Row &row, int bits, int (*print)(const Record *, FILE *))
         .width(bits)
         .field({"red_lut"})
         .domain(double(lowest), double(highest));
+    for (const char *table : {"green_lut", "blue_lut"})
+        row.whole(table, sweep::Kind::Whole, bits == 16 ? 1000 : 1 << (bits - 1))
+            .width(bits)
+            .domain(double(lowest), double(highest));
+    // Gains in 256ths in a signed 16-bit field: a gain is not negative.
+    for (const char *gain : {"red_gain", "green_gain", "blue_gain"})
+        row.whole(gain, sweep::Kind::Whole, 256).domain(0, 32767)
+            .without({"INT_MIN", "INT_MAX", "UINT_MAX", "above high bound"},
+                     "a signed 16-bit field: the row cannot pass a value beyond it")
+            .knownFault({"-1", "below low bound"},
+                        "the printers write a negative gain widened to 32 bits (-1 as 4294967295) instead of refusing it");
     row.call = [bits, print](const sweep::Args &a, sweep::Call &c) {
         auto record = RampRecord<Record>((1 << bits) - 1);
         record->red_lut[3][4][5] = AsNode(a.whole("node"));
+        record->green_lut[5][4][3] = AsNode(a.whole("green_lut"));
+        record->blue_lut[1][2][3] = AsNode(a.whole("blue_lut"));
+        record->red_gain = static_cast<int16_t>(a.whole("red_gain"));
+        record->green_gain = static_cast<int16_t>(a.whole("green_gain"));
+        record->blue_gain = static_cast<int16_t>(a.whole("blue_gain"));
         c.outputFile(kTextFile, kTextFile);
         FILE *stream = fopen(kTextFile, "a");
         c.expect(stream != nullptr, "the text file opens");
