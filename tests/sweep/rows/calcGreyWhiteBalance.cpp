@@ -23,22 +23,26 @@ struct LightSet {
 void AddLightParams(sweep::Row &row, const LightSet &lights, int32_t gainMode)
 {
     const std::size_t n = lights.temperatures.size();
-    row.whole("temperature", sweep::Kind::Whole, lights.temperatures[1]).field({"temperature"}).width(32)
+    row.whole("temperature", sweep::Kind::Whole, lights.temperatures[1]).field({"temperature", "light_temp"}).width(32)
         .domain(1000, 20000);
-    row.real("R/G", sweep::Kind::Ratio, lights.ratios[1][0]).field({"R/G"}).anyValue(kAnyRatio);
-    row.real("B/G", sweep::Kind::Ratio, lights.ratios[n - 2][1]).field({"B/G"}).anyValue(kAnyRatio);
+    row.real("R/G", sweep::Kind::Ratio, lights.ratios[1][0]).field({"R/G", "light_ratio"}).anyValue(kAnyRatio);
+    row.real("B/G", sweep::Kind::Ratio, lights.ratios[n - 2][1]).field({"B/G", "light_ratio"}).anyValue(kAnyRatio);
     // The weight is an int32_t of the light's share: above INT32_MAX it is another weight.
-    row.whole("weight", sweep::Kind::Whole, 1).field({"weight"}).domain(0, INT32_MAX)
+    row.whole("weight", sweep::Kind::Whole, 1).field({"weight", "light_weight"}).domain(0, INT32_MAX)
         .because("a light's share of the weighted sums, which add in doubles: 0 takes it out, any other weighs it");
     // Positions 1 and n are the other key lights': the middle one lies between.
-    row.whole("key light", sweep::Kind::Coordinate, 2).field({"key light"}).codes(2, (long long)n - 1);
-    row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain"})
+    row.whole("key light", sweep::Kind::Coordinate, 2).field({"key light", "key_light"}).codes(2, (long long)n - 1);
+    row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain", "gain_mode"})
         .domain(INT32_MIN, INT32_MAX)
         .because("the record's gain_mode: 1 takes the fixed gains and every other value searches them")
         .without({"UINT_MAX", "below low bound", "above high bound"}, "gain_mode is a 32-bit signed field: those are others in it");
     if (gainMode == 1)
         // The fixed gains are the board's current static gains (au16StaticWB, 16 bits).
-        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16).domain(1, 65535);
+        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains", "fixed_r_gain", "fixed_b_gain"}).width(16)
+            .domain(1, 65535);
+    else
+        row.unsweptFields({"fixed_r_gain", "fixed_b_gain"}, "read only in gain mode 1, whose row sweeps them");
+    row.outputFields({"awb_calib_res"});
 }
 
 const LightSet kFiveLights{{2800, 3500, 4100, 5000, 6500}, {{0.90, 0.40}, {0.78, 0.45}, {0.70, 0.52}, {0.60, 0.60}, {0.52, 0.70}}};

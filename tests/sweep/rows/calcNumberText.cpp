@@ -83,7 +83,9 @@ sweep::Outcome Refused(sweep::Call &c, const Input &input, const std::string &wh
 
 void AddField(sweep::Row &row)
 {
-    row.text("field", sweep::Kind::Text, kField).field({kField}).anyValue("the field's name as the caller gives it, for the message");
+    row.text("field", sweep::Kind::Text, kField).field({kField, "name"}).anyValue("the field's name as the caller gives it, for the message");
+    row.unsweptFields({"Field.file", "Field.line"},
+                      "where the caller read the number (its file and line), for the message: the row's own file, or none");
 }
 
 void AddBase(sweep::Row &row)
