@@ -3,10 +3,12 @@
 #include "sweep.h"
 
 #include "rgbir_calib.h"
+#include "rgbir_layouts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,15 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 128;
 
-// A 6 x 4 chart of 20 x 20 patches on a 30-pixel pitch from (10, 10).
-rgbir4x4_roi GridRoi()
+// A 6 x 4 chart of 20 x 20 patches on a 30-pixel pitch from (left, top): 170 columns, 110 rows.
+constexpr int kChartColumns = 170;
+constexpr int kChartRows = 110;
+rgbir4x4_roi GridRoi(long long left = 10, long long top = 10)
 {
     rgbir4x4_roi roi;
     for (int i = 0; i < RGBIR_PATCHES; ++i) {
-        roi.left[i] = uint16_t(10 + 30 * (i % 6));
-        roi.top[i] = uint16_t(10 + 30 * (i / 6));
+        roi.left[i] = uint16_t(left + 30 * (i % 6));
+        roi.top[i] = uint16_t(top + 30 * (i / 6));
         roi.right[i] = uint16_t(roi.left[i] + 19);
         roi.bottom[i] = uint16_t(roi.top[i] + 19);
     }
@@ -35,6 +39,25 @@ double ChartLevel(std::size_t i)
     const int p = get_roinum(uint16_t(x), uint16_t(y), GridRoi().left, GridRoi().top, GridRoi().right,
                              GridRoi().bottom);
     return p < 0 ? 40.0 : 300.0 + 120.0 * p + 40.0 * ((x + y) % 4);
+}
+
+// Below the brightest R, G and B sample of every patch of the chart in the frame of the fill (layout
+// 0): a black level at or above all of them measures no colour there.
+double BelowEveryPatch(sweep::Fill fill)
+{
+    const std::vector<double> frame = sweep::Samples(fill, std::size_t(kWidth) * kHeight, 16, ChartLevel);
+    const rgbir4x4_roi roi = GridRoi();
+    double lowest = 65535.0;
+    for (int p = 0; p < RGBIR_PATCHES; ++p)
+        for (int channel = 0; channel < 3; ++channel) {
+            double brightest = 0.0;
+            for (int y = roi.top[p]; y <= roi.bottom[p]; ++y)
+                for (int x = roi.left[p]; x <= roi.right[p]; ++x)
+                    if (rgbirlayout::kSites[0][y & 3][x & 3] == channel)
+                        brightest = std::max(brightest, frame[std::size_t(y) * kWidth + x]);
+            lowest = std::min(lowest, brightest);
+        }
+    return lowest - 1.0;
 }
 
 // A table of 24 patches x (R, G, B, IR) with contrast.
@@ -51,6 +74,26 @@ constexpr const char *kWrapsTo0 = "the field is an unsigned 16-bit number: INT_M
 constexpr const char *kUnsigned32 = "the size is an unsigned 32-bit number: a negative one is another size";
 constexpr const char *kUnsigned16 = "the coordinates are unsigned 16-bit numbers: the row cannot pass one outside 0 to 65535";
 const std::vector<std::string> kBeyond16Bits{"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"};
+
+// Beyond a few thousand rows or columns the SVD is not what the sweep measures: the row builds no such
+// matrix.
+bool Built(const sweep::Extent &e)
+{
+    return e.width >= 0 && e.height >= 0 && e.width * e.height <= 4096;
+}
+
+// The largest epsilon that keeps a singular value of a matrix of that size: epsilon x its larger side
+// below 1 (no bound for an empty matrix, or one the row does not build).
+double EpsilonBelow(const sweep::Extent &e)
+{
+    const double side = double(std::max(e.width, e.height));
+    if (!Built(e) || e.width == 0 || e.height == 0)
+        return std::numeric_limits<double>::infinity();
+    double epsilon = 1.0 / side;
+    while (epsilon * side >= 1.0)
+        epsilon = std::nextafter(epsilon, 0.0);
+    return epsilon;
+}
 
 } // namespace
 
@@ -99,9 +142,19 @@ SWEEP_ROW(calcRgbIr, "get_roinum")
 
 SWEEP_ROW(calcRgbIr, "input_check")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.whole("pattern", sweep::Kind::Choice, 0).upTo(7).codes(0, 7).without({"INT_MIN"}, kWrapsTo0);
     row.size("size", kWidth, kHeight).field({"width", "height", "roi"}).domain(128, 8192);
+    // Every coordinate of the chart lies below the width and the height.
+    row.whole("chart left", sweep::Kind::Coordinate, 10).field({"roi", "left", "width"}).domain(0, 8192 - kChartColumns)
+        .within({"size"}, "the chart's columns below the width", [](const sweep::Args &a) {
+            return sweep::Bounds{0, double(a.extent("size").width - kChartColumns)};
+        })
+        .without({"INT_MIN"}, kWrapsTo0);
+    row.whole("chart top", sweep::Kind::Coordinate, 10).field({"roi", "top", "height"}).domain(0, 8192 - kChartRows)
+        .within({"size"}, "the chart's rows below the height", [](const sweep::Args &a) {
+            return sweep::Bounds{0, double(a.extent("size").height - kChartRows)};
+        })
+        .without({"INT_MIN"}, kWrapsTo0);
     row.whole("black_level", sweep::Kind::Whole, 64).domain(0, 16384).without({"INT_MIN"}, kWrapsTo0);
     row.whole("blc_enable", sweep::Kind::Flag, 1).upTo(1).domain(INT32_MIN, 16384)
         .because("the record's blc_enable: any non-zero value subtracts black_level, and only values above 16384 "
@@ -114,12 +167,14 @@ SWEEP_ROW(calcRgbIr, "input_check")
         cfg.pattern = uint16_t(a.whole("pattern"));
         cfg.width = uint16_t(a.extent("size").width);
         cfg.height = uint16_t(a.extent("size").height);
-        cfg.roi[0] = cfg.roi[1] = GridRoi();
+        cfg.roi[0] = cfg.roi[1] = GridRoi(a.whole("chart left"), a.whole("chart top"));
+        // Patch 7 of the second set, moved with the chart.
         const sweep::Rect r = a.rect("patch 7");
-        cfg.roi[1].left[7] = uint16_t(r.left);
-        cfg.roi[1].top[7] = uint16_t(r.top);
-        cfg.roi[1].right[7] = uint16_t(r.right - 1);
-        cfg.roi[1].bottom[7] = uint16_t(r.bottom - 1);
+        const long long dx = a.whole("chart left") - 10, dy = a.whole("chart top") - 10;
+        cfg.roi[1].left[7] = uint16_t(r.left + dx);
+        cfg.roi[1].top[7] = uint16_t(r.top + dy);
+        cfg.roi[1].right[7] = uint16_t(r.right - 1 + dx);
+        cfg.roi[1].bottom[7] = uint16_t(r.bottom - 1 + dy);
         cfg.blc_enable = int32_t(a.whole("blc_enable"));
         cfg.black_level = uint16_t(a.whole("black_level"));
         if (input_check(&cfg) != 0)
@@ -133,12 +188,14 @@ SWEEP_ROW(calcRgbIr, "input_check")
 
 SWEEP_ROW(calcRgbIr, "get_component_value")
 {
-    row.insidePending = sweep::kInsideRefused;
     // A chart's frame of samples up to 16 bits (the means are normalised by 4095 whatever the depth).
     row.frame("frame", 16).field({"pu16Data", "frame", "roi", "patch"}).measuredAsScene();
     // A black level at or above every sample of a patch is refused.
     row.whole("black_level", sweep::Kind::Whole, 64).field({"black_level", "black level", "roi", "patch"})
-        .domain(0, 16384).without({"INT_MIN"}, kWrapsTo0);
+        .domain(0, 16384).without({"INT_MIN"}, kWrapsTo0)
+        .within({"frame"}, "below the brightest R, G and B sample of every patch", [](const sweep::Args &a) {
+            return sweep::Bounds{0, BelowEveryPatch(a.fill("frame"))};
+        });
     // The patch lies inside the 200 x 128 frame.
     row.rect("patch 0", {10, 10, 30, 30}).field({"roi", "patch"}).domain(0, kHeight);
     row.whole("roi_set", sweep::Kind::Choice, 1).upTo(1).codes({0, 1}).without({"INT_MIN"}, kWrapsTo0);
@@ -186,15 +243,17 @@ SWEEP_ROW(calcRgbIr, "get_component_value")
 
 SWEEP_ROW(calcRgbIr, "pseudoInverse")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.size("matrix", 3, 2).anyValue("every matrix has a pseudo-inverse; an empty one gives none");
     row.real("m00", sweep::Kind::Real, 1.0).field({"matrix"}).anyValue("every finite matrix has a pseudo-inverse");
-    // A tolerance factor of the largest singular value: from 0 (invert every one) below 1 (drop every one).
-    row.real("epsilon", sweep::Kind::Real, 2.220446049250313e-16).domain(0, std::nextafter(1.0, 0.0));
+    // A tolerance factor of the largest singular value: from 0 (invert every one) below 1 (drop every one),
+    // which the larger side of the matrix multiplies.
+    row.real("epsilon", sweep::Kind::Real, 2.220446049250313e-16).domain(0, std::nextafter(1.0, 0.0))
+        .within({"matrix"}, "below 1 / the matrix's larger side", [](const sweep::Args &a) {
+            return sweep::Bounds{0, EpsilonBelow(a.extent("matrix"))};
+        });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("matrix");
-        // Beyond a few thousand rows or columns the SVD is not what the sweep measures.
-        if (e.width < 0 || e.height < 0 || e.width * e.height > 4096)
+        if (!Built(e))
             return c.refused("matrix: the row does not build a matrix of that size");
         Eigen::MatrixXd m = Eigen::MatrixXd::Constant(e.height, e.width, 0.5);
         for (Eigen::Index i = 0; i < std::min(m.rows(), m.cols()); ++i)
