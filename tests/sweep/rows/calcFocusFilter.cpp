@@ -4,6 +4,8 @@
 
 #include "af_calib.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -44,6 +46,67 @@ bool Calibrate(const af_calib_config &config, const af_calib_params &params, dou
     return AF_calibration(&config, &params, response, &shift) == 0;
 }
 
+// The board's IIR cascade in 12-bit words: whether its outputs for an impulse pair and for a pulse,
+// 150 samples apart from sample 127, each hold a positive sample (the settling is measured from
+// their largest one).
+bool EdgesLeavePositiveOutput(const int *param)
+{
+    for (int entry = 7; entry <= 10; ++entry)
+        if (param[entry] < 0 || param[entry] > 31)
+            return true; // a shift outside the register's is refused as such
+    const auto shifted = [](long long v, int s) { return s > 0 ? (v + (1LL << (s - 1))) >> s : v; };
+    const auto saturated = [](long long v) { return std::min<long long>(std::max<long long>(v, -2048), 2047); };
+    for (int signal = 0; signal < 2; ++signal) {
+        long long w[3][2] = {};
+        long long largest = LLONG_MIN;
+        for (int n = 0; n < 504; ++n) {
+            const double x = signal == 0 ? (n == 127 ? 127.0 : n == 277 ? -127.0 : 0.0) : (n >= 127 && n < 277 ? 31.0 : 0.0);
+            const int s0 = param[7];
+            long long value = (long long)std::trunc(x * param[0] + (s0 > 0 ? std::ldexp(1.0, s0 - 1) : 0.0)) >> s0;
+            for (int k = 0; k < 3; ++k) {
+                const long long c1 = param[1 + 2 * k], c2 = param[2 + 2 * k];
+                const long long now = saturated(value + ((2 * c1 * w[k][0] + c2 * w[k][1] + 256) >> 9));
+                const long long sum = k == 0 ? now - 2 * w[k][0] + w[k][1] : k == 1 ? now - w[k][1] : now + 2 * w[k][0] + w[k][1];
+                if (param[11 + k] == 1)
+                    value = saturated(shifted(sum, param[8 + k]));
+                w[k][1] = w[k][0];
+                w[k][0] = now;
+            }
+            largest = std::max(largest, value);
+        }
+        if (largest <= 0)
+            return false;
+    }
+    return true;
+}
+
+// The largest value of param[entry] from 0 up to which every one leaves a positive output (-1: none).
+double LargestShiftWithOutput(af_calib_params params, int entry)
+{
+    int largest = -1;
+    for (int shift = 0; shift <= 31; ++shift) {
+        params.param[entry] = shift;
+        if (!EdgesLeavePositiveOutput(params.param))
+            break;
+        largest = shift;
+    }
+    return largest;
+}
+
+// The band-pass cascade with the entries of the row's parameters.
+af_calib_params IirParams(const sweep::Args &a)
+{
+    af_calib_params params{};
+    std::memcpy(params.param, kBand, sizeof(kBand));
+    params.param[0] = static_cast<int>(a.whole("gain"));
+    params.param[1] = static_cast<int>(a.whole("c1"));
+    params.param[2] = static_cast<int>(a.whole("c2"));
+    params.param[7] = static_cast<int>(a.whole("input shift"));
+    params.param[8] = static_cast<int>(a.whole("stage 1 shift"));
+    params.param[11] = static_cast<int>(a.whole("stage 1 enable"));
+    return params;
+}
+
 } // namespace
 
 SWEEP_ROW(calcFocusFilter, "AF_calib_version")
@@ -60,7 +123,6 @@ SWEEP_ROW(calcFocusFilter, "AF_calib_version")
 
 SWEEP_ROW(calcFocusFilter, "AF_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.whole("mode", sweep::Kind::Choice, 0).upTo(1).codes({0, 1});
     // The entries the simulator page sets; the others keep the band-pass values. Gains and feedback
     // coefficients are the board's signed 16-bit registers (as16IIRGain), the enables its flags
@@ -81,19 +143,19 @@ SWEEP_ROW(calcFocusFilter, "AF_calibration")
             return sweep::Bounds{-511.0, 511.0 - 2.0 * std::fabs(double(a.whole("c1")))};
         })
         .without({"UINT_MAX"}, kSigned32);
-    row.whole("input shift", sweep::Kind::Whole, 6).field({"param[7]", "param"}).domain(0, 31);
-    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"param[8]", "param"}).domain(0, 31);
+    // The shifts leave a positive sample of the simulated edges, whose settling gives the IIR shift.
+    row.whole("input shift", sweep::Kind::Whole, 6).field({"param[7]", "param"}).domain(0, 31)
+        .within({"gain"}, "a positive output of the edges", [](const sweep::Args &a) {
+            return sweep::Bounds{0, LargestShiftWithOutput(IirParams(a), 7)};
+        });
+    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"param[8]", "param"}).domain(0, 31)
+        .within({"gain", "input shift"}, "a positive output of the edges", [](const sweep::Args &a) {
+            return sweep::Bounds{0, LargestShiftWithOutput(IirParams(a), 8)};
+        });
     row.flag("stage 1 enable", 1).field({"param[11]", "param"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         af_calib_config config{static_cast<int>(a.whole("mode"))};
-        af_calib_params params{};
-        std::memcpy(params.param, kBand, sizeof(kBand));
-        params.param[0] = static_cast<int>(a.whole("gain"));
-        params.param[1] = static_cast<int>(a.whole("c1"));
-        params.param[2] = static_cast<int>(a.whole("c2"));
-        params.param[7] = static_cast<int>(a.whole("input shift"));
-        params.param[8] = static_cast<int>(a.whole("stage 1 shift"));
-        params.param[11] = static_cast<int>(a.whole("stage 1 enable"));
+        const af_calib_params params = IirParams(a);
         static double response[AF_RESPONSE_POINTS];
         int shift = -3;
         if (!Calibrate(config, params, response, shift, c))
