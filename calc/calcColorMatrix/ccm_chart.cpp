@@ -15,9 +15,10 @@ namespace {
 constexpr double kFarthestChroma = 500.0;
 // Weights are relative: beyond this their sum loses the small ones.
 constexpr double kHeaviest = 1e6;
-// The gains the fit can take, on the scale where 256 is 1.
-constexpr double kLightestUserGain = 0.01 * 256.0;
-constexpr double kHeaviestUserGain = 100.0 * 256.0;
+// The manual white-balance gains, on the scale where 256 is 1: the board's gain register holds
+// 128 to 4095 (0.5 to 16), the range the calibration page keeps them in.
+constexpr double kLightestUserGain = 128.0;
+constexpr double kHeaviestUserGain = 4095.0;
 // Patches are measured on the 8-bit scale, unclipped: this is sixteen times its full scale.
 constexpr double kHighestPatch = 16 * 255.0;
 constexpr std::size_t kFewestWeighted = 3;
@@ -67,7 +68,7 @@ std::string ValueFault(const double *patches, const ccm_user_data &options)
         const double gain = options.user_wb[g];
         if (!std::isfinite(gain) || (options.auto_wb_gain == 0 && (gain < kLightestUserGain || gain > kHeaviestUserGain))) {
             char text[128];
-            std::snprintf(text, sizeof text, "user_wb: the %s gain = %g lies outside 2.56 to 25600 (0.01 to 100, 256 is 1)",
+            std::snprintf(text, sizeof text, "user_wb: the %s gain = %g lies outside 128 to 4095 (0.5 to 16, 256 is 1)",
                           g == 0 ? "red" : "blue", gain);
             return text;
         }

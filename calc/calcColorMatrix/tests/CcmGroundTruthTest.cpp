@@ -124,6 +124,10 @@ TEST(CcmGroundTruth, ChartsThatCannotGiveACcmAreRefused)
         {"a reference beyond L* 100", [](Patches &, ccm_user_data &o) { o.lab_ref[3][0] = 100.5; }, "lab_ref: L* of patch 4 = 100.5 lies outside 0 to 100"},
         {"a huge weight", [](Patches &, ccm_user_data &o) { o.color_patch_weights[0] = 1e308; }, "color_patch_weights: the weight of patch 1 = 1e+308"},
         {"a user gain of 0", [](Patches &, ccm_user_data &o) { o.auto_wb_gain = 0; o.user_wb[1] = 0.0; }, "user_wb: the blue gain = 0 lies outside"},
+        {"a user gain below the register's", [](Patches &, ccm_user_data &o) { o.auto_wb_gain = 0; o.user_wb[0] = 127.5; },
+         "user_wb: the red gain = 127.5 lies outside 128 to 4095"},
+        {"a user gain above the register's", [](Patches &, ccm_user_data &o) { o.auto_wb_gain = 0; o.user_wb[1] = 4096.0; },
+         "user_wb: the blue gain = 4096 lies outside 128 to 4095"},
     };
     for (const Case &c : cases) {
         Patches patches = chart;

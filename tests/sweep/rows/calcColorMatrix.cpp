@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <Eigen/Dense>
+
 namespace {
 
 using charttruth::FitOptions;
@@ -88,11 +90,75 @@ bool Unwritten(const std::array<double, N> &values)
     return std::all_of(values.begin(), values.end(), [](double v) { return v == kSeed; });
 }
 
+// A CCM coefficient the board keeps: 15 bits of magnitude in 1/256.
+constexpr double kLargestCoefficient = 32767.0 / 256;
+
+// The adjustment's input CCM with the coefficient k in row 0, which keeps summing to 1.
+std::array<double, 9> AdjustedInput(double k)
+{
+    return {1.5, k, -0.5 - k, -0.3, 1.6, -0.3, 0.1, -0.6, 1.5};
+}
+
+// Divides each row by its sum, unless that sum is 0 (left by rounding).
+void NormaliseRows(Eigen::MatrixXd &m)
+{
+    const Eigen::VectorXd sums = m.rowwise().sum();
+    const Eigen::VectorXd sizes = m.cwiseAbs().rowwise().sum();
+    for (Eigen::Index row = 0; row < m.rows(); ++row)
+        if (std::isfinite(sums(row)) && std::abs(sums(row)) > 1e-12 * sizes(row))
+            m.row(row) /= sums(row);
+}
+
+// Whether the input CCM with k and its adjustment hold only coefficients the board keeps. The
+// adjustment turns the chroma plane of the luma-chroma space M by 20 degrees per unit of hue away
+// from 1 and scales it by the saturation (T = M^-1 H M), and applies T on the left of the CCM, whose
+// rows are normalised to sum to 1 before and after.
+bool AdjustmentFits(double k, double hue, double saturation)
+{
+    const std::array<double, 9> in = AdjustedInput(k);
+    const auto fits = [](double v) { return std::fabs(v) <= kLargestCoefficient; };
+    if (!std::all_of(in.begin(), in.end(), fits))
+        return false;
+    Eigen::MatrixXd m(3, 3);
+    m << 0.213, 0.715, 0.072, 0.595716, -0.274453, -0.321263, 0.211456, -0.522591, 0.311135;
+    const double theta = (20.0 * hue - 20.0) * 3.14159265358979323846 / 180.0;
+    const double chroma = saturation * 1.0;
+    Eigen::MatrixXd h = Eigen::MatrixXd::Zero(3, 3);
+    h(0, 0) = 1.0;
+    h(1, 1) = chroma * std::cos(theta);
+    h(1, 2) = -chroma * std::sin(theta);
+    h(2, 1) = chroma * std::sin(theta);
+    h(2, 2) = chroma * std::cos(theta);
+    const Eigen::MatrixXd inverse = m.partialPivLu().inverse();
+    const Eigen::MatrixXd left = inverse * h;
+    const Eigen::MatrixXd turn = left * m;
+    Eigen::MatrixXd ccm(3, 3);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            ccm(i, j) = in[3 * i + j];
+    NormaliseRows(ccm);
+    ccm = (turn * ccm).eval();
+    NormaliseRows(ccm);
+    return std::all_of(ccm.data(), ccm.data() + ccm.size(), fits);
+}
+
+// The last k from inside towards outside (both finite) whose adjustment fits.
+double LastFitting(double inside, double outside, double hue, double saturation)
+{
+    if (AdjustmentFits(outside, hue, saturation))
+        return outside;
+    for (;;) {
+        const double middle = inside + (outside - inside) / 2;
+        if (middle == inside || middle == outside)
+            return inside;
+        (AdjustmentFits(middle, hue, saturation) ? inside : outside) = middle;
+    }
+}
+
 } // namespace
 
 SWEEP_ROW(calcColorMatrix, "calc_ccm")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.deadlineSeconds = 30;
     // The patch means, unclipped on the 8-bit scale, of a chart: a frame of no chart is refused or
     // shows in the corrected chart's mean CIEDE2000 difference to its reference.
@@ -104,8 +170,9 @@ SWEEP_ROW(calcColorMatrix, "calc_ccm")
     row.real("reference a", sweep::Kind::Real, 10.0).field({"lab_ref"}).domain(-500, 500);
     row.real("reference b", sweep::Kind::Real, -10.0).field({"lab_ref"}).domain(-500, 500);
     row.real("weight", sweep::Kind::Real, 1.0).field({"color_patch_weights", "weight"}).domain(0, 1e6);
-    // Gains on the scale where 256 is 1: 0.01 to 100.
-    row.real("user_wb", sweep::Kind::Gain, 256.0).domain(2.56, 25600);
+    // Manual white-balance gains on the scale where 256 is 1, as the calibration page keeps them:
+    // 128 to 4095 (0.5 to 16).
+    row.real("user_wb", sweep::Kind::Gain, 256.0).domain(128, 4095);
     row.real("isp gamma scale", sweep::Kind::Gain, 1.0).field({"isp_gamma_file"})
         .anyValue("scales the ISP curve, whose values the fit takes from 0 to 1, rising; a curve beyond 1 is refused by that");
     row.real("display gamma scale", sweep::Kind::Gain, 1.0).field({"display_gamma_file"})
@@ -200,19 +267,27 @@ SWEEP_ROW(calcColorMatrix, "ccm_finalize")
 
 SWEEP_ROW(calcColorMatrix, "manual_adjust_in")
 {
-    row.insidePending = sweep::kInsideRefused;
     // Each unit of hue away from 1 turns 20 degrees: two full turns either way.
     row.real("hue", sweep::Kind::Real, 1.2).domain(-35, 37);
     row.real("saturation", sweep::Kind::Gain, 0.8).domain(0, 4);
-    // A CCM coefficient the board keeps: 15 bits of magnitude in 1/256.
-    row.real("coefficient", sweep::Kind::Real, -0.2).field({"in"}).domain(-32767.0 / 256, 32767.0 / 256);
+    // A CCM coefficient the board keeps, as are its row's others (that row sums to 1) and the adjusted
+    // CCM's coefficients.
+    row.real("coefficient", sweep::Kind::Real, -0.2).field({"in"}).domain(-kLargestCoefficient, kLargestCoefficient)
+        .within({"hue", "saturation"}, "the row and the adjusted CCM in the board's coefficients",
+                [](const sweep::Args &a) {
+                    const double hue = a.real("hue"), saturation = a.real("saturation");
+                    if (!(hue >= -35 && hue <= 37 && saturation >= 0 && saturation <= 4))
+                        return sweep::Bounds{-kLargestCoefficient, kLargestCoefficient};
+                    return sweep::Bounds{LastFitting(-0.2, -kLargestCoefficient, hue, saturation),
+                                         LastFitting(-0.2, kLargestCoefficient, hue, saturation)};
+                });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const double k = a.real("coefficient");
-        const double in[9] = {1.5, k, -0.5 - k, -0.3, 1.6, -0.3, 0.1, -0.6, 1.5};
+        const std::array<double, 9> in = AdjustedInput(k);
         std::array<double, 9> out;
         out.fill(kSeed);
         c.output(out, "out");
-        manual_adjust_in(in, out.data(), a.real("hue"), a.real("saturation"));
+        manual_adjust_in(in.data(), out.data(), a.real("hue"), a.real("saturation"));
         if (Unwritten(out))
             return c.refused("out unwritten: a coefficient of in beyond +-32767/256, hue outside -35 to 37, "
                              "saturation outside 0 to 4, or the adjusted CCM would not be finite or would hold a "
