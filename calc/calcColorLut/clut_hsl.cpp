@@ -49,9 +49,8 @@ int clut_matrix_cal_hsl(const clut_hsl_opt_param &opt, const clut_hsl_input_para
         CLUT_REPORT("options unusable: patch_num, yuv2rgb_matrix or isp_gamma!");
         return CLUT_BAD_PARAMETERS;
     }
-    if (!clut_detail::Within(opt.saturation, 0.0, kLargestGain) || !clut_detail::Within(opt.lightness, 0.0, kLargestGain) ||
-        !(opt.lightness > 0.0)) {
-        CLUT_REPORT("saturation must be a gain of 0 to 4 and lightness one above 0 up to 4!");
+    if (!clut_detail::Within(opt.saturation, 0.0, kLargestGain) || !clut_detail::Within(opt.lightness, 0.0, kLargestGain)) {
+        CLUT_REPORT("saturation and lightness must be gains of 0 to 4!");
         return CLUT_BAD_PARAMETERS;
     }
     if (opt.hue < -kLargestHue || opt.hue > kLargestHue) {

@@ -264,6 +264,21 @@ TEST_F(ImageEntryTest, HslSaturationZeroGivesGreysOfTheIntensity)
     }
 }
 
+TEST_F(ImageEntryTest, HslLightnessZeroTakesTheIntensityAway)
+{
+    /* Without chroma the targets are black; with it they are the clamped colours of intensity 0. */
+    clut_hsl_output_param grey;
+    ASSERT_EQ(clut_matrix_cal_hsl(HslOptions("sRGB", 0, 0.0, 0.0), HslInput("chart.bmp"), grey), CLUT_OK);
+    for (const std::vector<double> &rgb : grey.target_rgb)
+        for (double v : rgb)
+            EXPECT_NEAR(v, 0.0, 1e-12);
+    clut_hsl_output_param coloured;
+    ASSERT_EQ(clut_matrix_cal_hsl(HslOptions("sRGB", 0, 1.0, 0.0), HslInput("chart.bmp"), coloured), CLUT_OK);
+    for (const std::vector<double> &rgb : coloured.target_rgb)
+        for (double v : rgb)
+            EXPECT_TRUE(v >= 0.0 && v <= 1.0) << v;
+}
+
 TEST_F(ImageEntryTest, HslHueWrapsOnceWithItsDecimalConstants)
 {
     /* Patch 0 (red) has a positive hue angle, patch 1 (green) a negative one. */

@@ -799,8 +799,9 @@ void AddBoundCases(const Row &row, const Param &param, const Dependence &depende
             continue;
         std::size_t added = 0;
         for (const Value &value : Derived(*other, strict))
-            if (!value.mustRefuse && !value.outside && value.form == FileForm::Written && value.knownFault.empty() &&
-                added < kOthersPerBound) {
+            // A frame of no scene where one is measured is refused whatever the bound says.
+            if (!value.mustRefuse && !value.outside && !value.notScene && value.form == FileForm::Written &&
+                value.knownFault.empty() && added < kOthersPerBound) {
                 settings.push_back({{name, value}});
                 ++added;
             }

@@ -101,14 +101,22 @@ std::string Field(const T &field) { return std::string(field); }
 // A chart image of 6 x 4 patches of 16 pixels, each patch its own colour, and the patch
 // rectangles (counted from 1, both ends included) around their centres.
 // With a fill other than Valid, the picture holds that fill's samples instead of the chart.
-clut_int_rows WriteChart(const std::string &path, double scale, sweep::Fill fill = sweep::Fill::Valid)
+// A chart of 16 x 16 patches in rows of 6 (24 patches) or of 14 (140 patches, their colours those of
+// the 24 over again).
+constexpr int ChartColumns(int patches)
 {
-    cv::Mat image(64, 96, CV_8UC3);
+    return patches == 140 ? 14 : 6;
+}
+
+clut_int_rows WriteChart(const std::string &path, double scale, sweep::Fill fill = sweep::Fill::Valid, int patches = 24)
+{
+    const int columns = ChartColumns(patches);
+    cv::Mat image(patches / columns * 16, columns * 16, CV_8UC3);
     clut_int_rows rects;
-    for (int p = 0; p < 24; ++p) {
-        const int x = (p % 6) * 16, y = (p / 6) * 16;
-        const cv::Scalar colour(std::min(255.0, (40 + 9 * p) * scale), std::min(255.0, (200 - 7 * p) * scale),
-                                std::min(255.0, (60 + 13 * (p % 5) * 3) * scale));
+    for (int p = 0; p < patches; ++p) {
+        const int x = (p % columns) * 16, y = (p / columns) * 16, q = p % 24;
+        const cv::Scalar colour(std::min(255.0, (40 + 9 * q) * scale), std::min(255.0, (200 - 7 * q) * scale),
+                                std::min(255.0, (60 + 13 * (q % 5) * 3) * scale));
         image(cv::Rect(x, y, 16, 16)) = colour;
         rects.push_back({x + 5, y + 5, x + 12, y + 12});
     }
@@ -146,6 +154,18 @@ void CheckPairs(const Output &output, std::size_t patches, sweep::Call &c)
         for (const std::vector<double> &colour : *list)
             for (double v : colour)
                 c.within(v, 0, 1, "linear colour");
+}
+
+// The RAW of the chart of that many patches: RGGB, each patch one colour, 12 bits.
+std::vector<uint16_t> CheckerRaw(sweep::Fill fill, int patches)
+{
+    const int columns = ChartColumns(patches), width = columns * 16;
+    return sweep::SamplesAs<uint16_t>(fill, std::size_t(width) * (patches / columns * 16), 12, [=](std::size_t i) {
+        const std::size_t y = i / width, x = i % width;
+        const std::size_t p = ((y / 16) * columns + x / 16) % 24;
+        const std::size_t channel = (y % 2) * 2 + (x % 2); // R, Gr, Gb, B
+        return channel == 0 ? 300.0 + 90 * p : channel == 3 ? 2500.0 - 60 * p : 1200.0 + 40 * (p % 7);
+    });
 }
 
 // The image path of a row: the written chart, or the derived path as it is.
@@ -412,7 +432,6 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 {
-    row.insidePending = sweep::kInsideRefused;
     AddPathParams(row, false);
     row.siblings = "chart pictures";
     // A rotation of at most half a turn either way (the angle is wrapped once).
@@ -444,28 +463,30 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 {
-    row.insidePending = sweep::kInsideRefused;
     AddPathParams(row, true);
     row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW"});
     // The RAW of the chart and its target picture: a frame of no chart is refused.
     row.frame("raw frame", 12).field({"raw", "RAW"}).measuredAsScene();
     row.frame("image frame", 8).field({"image", "target"}).measuredAsScene()
         .without({"above the bit depth"}, "the picture's samples are bytes, which hold 8 bits");
-    row.whole("raw_bits", sweep::Kind::BitDepth, 12).field({"raw_bits"}).domain(8, 16);
+    // The RAW's samples lie within its bits.
+    row.whole("raw_bits", sweep::Kind::BitDepth, 12).field({"raw_bits"}).domain(8, 16)
+        .within({"raw frame"}, "at least the bits of the RAW's samples", [](const sweep::Args &a) {
+            double largest = 0;
+            for (uint16_t v : CheckerRaw(a.fill("raw frame"), 24))
+                largest = std::max(largest, double(v));
+            return sweep::Bounds{std::ceil(std::log2(largest + 1)), 16};
+        });
     row.whole("black_level", sweep::Kind::Whole, 64).width(16).field({"black_level", "raw_bits"}).domain(0, 65534);
     row.group("black level below full scale", {"raw_bits", "black_level"}, [](const sweep::Args &a) {
         return a.whole("black_level") < (1LL << a.whole("raw_bits")) - 1;
     });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const clut_int_rows rects = WriteChart("chart.png", 1.0, a.fill("image frame"));
+        // The chart has the patches asked for (a count of neither chart's gets the 24-patch one).
+        const int patches = a.whole("patches") == 140 ? 140 : 24;
+        const clut_int_rows rects = WriteChart("chart.png", 1.0, a.fill("image frame"), patches);
         const std::string image = a.text("image");
-        // The RAW of the same chart: RGGB, each patch one colour, 12 bits.
-        const std::vector<uint16_t> raw = sweep::SamplesAs<uint16_t>(a.fill("raw frame"), 96 * 64, 12, [](std::size_t i) {
-            const std::size_t y = i / 96, x = i % 96;
-            const std::size_t p = (y / 16) * 6 + x / 16;
-            const std::size_t channel = (y % 2) * 2 + (x % 2); // R, Gr, Gb, B
-            return channel == 0 ? 300.0 + 90 * p : channel == 3 ? 2500.0 - 60 * p : 1200.0 + 40 * (p % 7);
-        });
+        const std::vector<uint16_t> raw = CheckerRaw(a.fill("raw frame"), patches);
         if (FILE *file = std::fopen("chart.raw", "wb")) {
             std::fwrite(raw.data(), 2, raw.size(), file);
             std::fclose(file);
@@ -474,8 +495,8 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
         opt.patch_num = int(a.whole("patches"));
         std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
         std::strcpy(opt.bayer_pattern, "rggb");
-        opt.raw_width = 96;
-        opt.raw_height = 64;
+        opt.raw_width = ChartColumns(patches) * 16;
+        opt.raw_height = patches / ChartColumns(patches) * 16;
         opt.raw_bits = int(a.whole("raw_bits"));
         opt.target_gamma = Ramp(1025, 0.45);
         opt.black_level = int(a.whole("black_level"));
@@ -488,7 +509,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
         clut_checker_output_param output;
         if (clut_matrix_cal_checker(opt, input, output) != CLUT_OK)
             return c.refused();
-        CheckPairs(output, 18, c);
+        CheckPairs(output, patches == 140 ? 81 : 18, c);
         return c.accepted();
     };
 }
@@ -504,14 +525,21 @@ struct Training {
     std::vector<double> errors;
 };
 
-Training TrainingSet(double component)
+// 30 pairs, and with divisions > 0 one on every node of that lattice besides: then the data determine
+// every node, and a fit without smoothing (lambda 0) has its one solution.
+Training TrainingSet(double component, int divisions = 0)
 {
     Training set;
-    for (int i = 0; i < 30; ++i) {
-        const double r = (i % 5) / 4.0, g = ((i / 5) % 3) / 2.0, b = (i % 3) / 2.0;
+    const auto add = [&set](double r, double g, double b) {
         set.inputs.push_back({r, g, b});
         set.targets.push_back({r * 0.9 + 0.05, g, b * 1.1 - 0.02});
-    }
+    };
+    for (int i = 0; i < 30; ++i)
+        add((i % 5) / 4.0, ((i / 5) % 3) / 2.0, (i % 3) / 2.0);
+    for (int r = 0; divisions > 0 && r <= divisions; ++r)
+        for (int g = 0; g <= divisions; ++g)
+            for (int b = 0; b <= divisions; ++b)
+                add(double(r) / divisions, double(g) / divisions, double(b) / divisions);
     set.targets[4][0] = component;
     set.t0 = set.t1 = set.t2 = clut_table_d(5, clut_colors(5, std::vector<double>(5, kSeed)));
     return set;
@@ -536,7 +564,6 @@ lr_model Trained(Training &set)
 
 SWEEP_ROW(calcColorLut, "lr_model::lr_model")
 {
-    row.insidePending = sweep::kInsideRefused;
     // The LUT calibration's lattices: 2 to 27 points per axis.
     row.whole("divisions", sweep::Kind::Count, 4).field({"divisions"}).domain(1, 26);
     row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
@@ -544,7 +571,7 @@ SWEEP_ROW(calcColorLut, "lr_model::lr_model")
     row.siblings = "lattice training"; // the constructor trains as train_model does
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long divisions = a.whole("divisions");
-        Training set = TrainingSet(a.real("target component"));
+        Training set = TrainingSet(a.real("target component"), divisions >= 1 && divisions <= 26 ? int(divisions) : 4);
         // Tables of the lattice's size (those of 5 for divisions the model refuses).
         const int size = divisions >= 1 && divisions <= 26 ? int(divisions) + 1 : 5;
         set.t0 = set.t1 = set.t2 = clut_table_d(std::size_t(size), clut_colors(std::size_t(size), std::vector<double>(std::size_t(size), kSeed)));
@@ -571,14 +598,13 @@ SWEEP_ROW(calcColorLut, "lr_model::~lr_model")
 
 SWEEP_ROW(calcColorLut, "lr_model::train_model")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
     row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"}).anyValue(kAnyTarget);
     row.siblings = "lattice training";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Training set = TrainingSet(0.5);
         lr_model model = Trained(set);
-        Training again = TrainingSet(a.real("target component"));
+        Training again = TrainingSet(a.real("target component"), 4);
         const clut_table_d seeded = again.t0;
         model.train_model(again.inputs, again.targets, a.real("lambda"), again.t0, again.t1, again.t2, again.errors, 5,
                           int(again.inputs.size()));

@@ -643,6 +643,21 @@ TEST(SweepKit, ABoundCaseLeavingAThirdParametersBoundMustBeRefused)
         EXPECT_EQ(Problems(sweep::RunCase(row, each)), "") << each.param << " = " << each.value.label;
 }
 
+// A bound from a frame measured as a scene: its frames of no scene give no values to take.
+TEST(SweepKit, BoundsFromAFrameOfNoSceneAreNotDerived)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "chart";
+    row.frame("chart", 8).measuredAsScene();
+    row.whole("bits", Kind::BitDepth, 10).domain(8, 16).within({"chart"}, "at least the chart's", [](const sweep::Args &) {
+        return sweep::Bounds{9, 16};
+    });
+    for (const Case &call : sweep::Cases(row))
+        for (const auto &member : call.members)
+            EXPECT_EQ(member.second.fill, sweep::Fill::Valid) << call.value.label;
+}
+
 TEST(SweepKit, FramesOfNoSceneAreRefusedOrShownByTheFit)
 {
     auto fit = [](bool reportsTheError) {
