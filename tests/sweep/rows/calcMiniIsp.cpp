@@ -92,6 +92,8 @@ ISP_GAMMA_CFG_S Curve(uint32_t mode, uint32_t bitsOut, bool *known = nullptr)
 
 // The frame's sides are 16-bit fields.
 constexpr double kLargestSide = 65535;
+// The largest side of a frame of the picture-buffer unit.
+constexpr uint32_t kLargestFrameSide = 16384;
 // The curves: 0 linear, 1 BT.709, 2 indoor; the outputs of 12, 10 or 8 bits.
 void GammaMode(sweep::Param &param)
 {
@@ -107,12 +109,13 @@ constexpr const char *kAnySample = "a sample of the gamma stage's 16-bit planes:
 
 SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
 {
-    row.insidePending = sweep::kInsideRefused;
-    row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).domain(1, kLargestSide)
+    // Each inner pixel is interpolated from its 3 x 3 neighbourhood: a narrower frame has none.
+    row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).domain(3, kLargestSide)
         .without(kUnheldSizes, kUnheldReason);
-    // A sensor's RAW depth, and the depth the demosaic works at.
+    // A sensor's RAW depth, and the depth the demosaic works at in its plane of 16-bit samples
+    // (8 bits would be single bytes).
     row.whole("bits in", sweep::Kind::BitDepth, 12).field({"BitDepthIn", "BitWidth", "ByteCnt"}).domain(8, 16);
-    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).domain(8, 16);
+    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).domain(9, 16);
     // Samples beyond the RAW depth are taken, the results limited to the processing maximum.
     row.frame("raw", 12).field({"RAW", "raw", "BitDepthIn"}).limited();
     row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).field({"RawArr"}).codes({0, 1, 2, 3});
@@ -160,9 +163,9 @@ SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
 
 SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
 {
-    row.insidePending = sweep::kInsideRefused;
-    // The input record's size, which the frame of the row (16 x 12) must have.
-    row.size("size", 16, 12).field({"Width", "Height"}).domain(1, kLargestSide);
+    // The input record's size, which is the output frame's: a frame holds at most 16384 a side. The
+    // row's planes and frame have it (a frame of 16 x 12 where no frame can).
+    row.size("size", 16, 12).field({"Width", "Height"}).domain(1, kLargestFrameSide).without(kUnheldSizes, kUnheldReason);
     // The stage takes 16-bit planes: beyond the curve's last position it gives the last node.
     row.frame("planes", 16);
     row.whole("bits out", sweep::Kind::BitDepth, 8).field({"BitDepthOut", "Shift"}).codes(kOutputBits);
@@ -170,8 +173,9 @@ SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
     row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).codes({12});
     GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma", "s32Ret"}));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        constexpr uint32_t kW = 16, kH = 12;
-        const std::size_t n = kW * kH;
+        const sweep::Extent size = a.extent("size");
+        const uint32_t kW = std::max(1u, uint32_t(uint16_t(size.width))), kH = std::max(1u, uint32_t(uint16_t(size.height)));
+        const std::size_t n = std::size_t(kW) * kH;
         Planes in(n);
         const std::vector<double> samples = sweep::Samples(a.fill("planes"), 3 * n, 12, [](std::size_t i) { return Scene(i, 12); });
         for (std::size_t i = 0; i < n; ++i) {
@@ -179,17 +183,19 @@ SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
             in.g[i] = uint16_t(samples[n + i]);
             in.b[i] = uint16_t(samples[2 * n + i]);
         }
+        const bool framed = kW <= kLargestFrameSide && kH <= kLargestFrameSide;
+        const uint32_t frameW = framed ? kW : 16, frameH = framed ? kH : 12;
         algVIDEO_FRAME_S frame{};
-        if (ALG_LIB_InitYuvMem16bit(&frame, kW, kH, PIXEL_FORMAT_YUV_PLANAR_444) != 0)
+        if (ALG_LIB_InitYuvMem16bit(&frame, frameW, frameH, PIXEL_FORMAT_YUV_PLANAR_444) != 0)
             return c.refused("the row's output frame could not be made");
+        const std::size_t frameSamples = std::size_t(frameW) * frameH;
         uint16_t *planes[3] = {static_cast<uint16_t *>(frame.pVirAddr[0]), static_cast<uint16_t *>(frame.pVirAddr[1]),
                                static_cast<uint16_t *>(frame.pVirAddr[2])};
         for (uint16_t *plane : planes) {
-            std::fill(plane, plane + n, kSeed);
-            c.output(plane, n * 2, "output plane");
+            std::fill(plane, plane + frameSamples, kSeed);
+            c.output(plane, frameSamples * 2, "output plane");
         }
         MINSYS_INPUT_S input{};
-        const sweep::Extent size = a.extent("size");
         input.u16Width = uint16_t(size.width);
         input.u16Height = uint16_t(size.height);
         input.u32BitDepthIn = 12;
@@ -204,7 +210,8 @@ SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
         } else {
             const uint32_t max = (1u << input.u32BitDepthOut) - 1u;
             for (uint16_t *plane : planes)
-                c.expect(std::all_of(plane, plane + n, [max](uint16_t v) { return v <= max; }), "samples within the output depth");
+                c.expect(std::all_of(plane, plane + frameSamples, [max](uint16_t v) { return v <= max; }),
+                         "samples within the output depth");
             outcome = c.accepted();
         }
         ALG_LIB_FreeYuvMem(&frame);
