@@ -810,6 +810,8 @@ void AddBoundCases(const Row &row, const Param &param, const Dependence &depende
     for (const auto &setting : settings) {
         Case base;
         base.members = setting;
+        const bool settled = std::all_of(setting.begin(), setting.end(),
+                                         [](const std::pair<std::string, Value> &member) { return member.second.mustAccept; });
         const Bounds bounds = dependence.bounds(PlainArgs(row, base));
         std::string at;
         for (const auto &member : setting)
@@ -842,7 +844,9 @@ void AddBoundCases(const Row &row, const Param &param, const Dependence &depende
             if (edge.inside && staticallyOutside)
                 continue; // the domain's own edge is nearer: it is derived as the domain's
             call.value.outside = !edge.inside;
-            call.value.mustAccept = edge.inside;
+            // Taken where the others' values are ones the call must take alone (their valid values,
+            // bounds, codes and names); other values of theirs may be refused for themselves.
+            call.value.mustAccept = edge.inside && settled;
             for (const auto &fault : param.faults)
                 if (fault.first == call.value.label)
                     call.value.knownFault = fault.second;

@@ -316,13 +316,36 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_model_calibration")
     };
 }
 
+namespace {
+
+// The cameras a calibration text describes: its lines that begin with "Width:" (after a byte-order
+// mark).
+double CamerasOf(const std::string &text)
+{
+    double cameras = 0;
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < text.size()) {
+        if (text.compare(start, 6, "Width:") == 0)
+            ++cameras;
+        const std::size_t end = text.find('\n', start);
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return cameras;
+}
+
+} // namespace
+
 SWEEP_ROW(calcPanoCalib, "voz_izu_dirazezavur")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.prepare = RenderFixture;
     row.prepareSeconds = 180;
     row.deadlineSeconds = 60;
-    row.whole("camera_count", sweep::Kind::Count, 4).width(32).domain(2, 8);
+    // The rig's cameras, which the calibration text describes.
+    row.whole("camera_count", sweep::Kind::Count, 4).width(32).domain(2, 8)
+        .within({"input_calibration"}, "the cameras of the calibration text", [](const sweep::Args &a) {
+            const double cameras = CamerasOf(a["input_calibration"].content);
+            return sweep::Bounds{cameras, cameras};
+        });
     row.real("fixture_radius", sweep::Kind::Real, kFixtureRadiusMm / 1000.0).field({"fixture_radius", "radius"})
         .domain(0.2, 20) // metres
         .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");

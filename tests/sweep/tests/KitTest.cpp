@@ -643,6 +643,28 @@ TEST(SweepKit, ABoundCaseLeavingAThirdParametersBoundMustBeRefused)
         EXPECT_EQ(Problems(sweep::RunCase(row, each)), "") << each.param << " = " << each.value.label;
 }
 
+// A bound from a text file: its forms the call may refuse for themselves (a number as 0x40) give
+// bound cases that need not be taken; its valid content and CR LF lines give ones that must.
+TEST(SweepKit, BoundCasesMustBeTakenOnlyWhereTheOthersMustBe)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "cameras";
+    row.textFile("calibration", "rig.cal", "Width:640\nWidth:640\n");
+    row.whole("cameras", Kind::Count, 2).domain(1, 8).within({"calibration"}, "the lines of the calibration",
+        [](const sweep::Args &a) {
+            const std::string &text = a["calibration"].content;
+            const double lines = double(std::count(text.begin(), text.end(), '\n'));
+            return sweep::Bounds{lines, lines};
+        });
+    std::vector<std::string> taken, free;
+    for (const Case &call : sweep::Cases(row))
+        if (call.param == "cameras" && !call.members.empty() && call.value.label.rfind("at the", 0) == 0)
+            (call.value.mustAccept ? taken : free).push_back(call.members[0].second.label);
+    EXPECT_NE(std::find(taken.begin(), taken.end(), "CR LF lines"), taken.end()) << Joined(taken);
+    EXPECT_NE(std::find(free.begin(), free.end(), "number as 0x40"), free.end()) << Joined(free);
+}
+
 // A bound from a frame measured as a scene: its frames of no scene give no values to take.
 TEST(SweepKit, BoundsFromAFrameOfNoSceneAreNotDerived)
 {
