@@ -94,13 +94,20 @@ private:
 
 SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.siblings = sweeprig::kSiblings;
     row.textFile("calibration", "rig.cal", sweeprig::kBackToBackCalibration)
         .field({"camera", "Calibration", "width", "height", "line", "rig.cal", "file_input_vir_addr"})
         .bound(AVS_LUT_CALIBRATION_TEXT_SIZE);
+    // The format the calibration text is written in: an AVSP text (camera lines "Width:... Height:...")
+    // is no PTGui or Hugin project.
     row.whole("enType", sweep::Kind::Choice, AVS_TYPE_AVSP).upTo(AVS_TYPE_HUGIN).field({"type", "Calibration"})
-        .codes(AVS_TYPE_AVSP, AVS_TYPE_HUGIN);
+        .codes(AVS_TYPE_AVSP, AVS_TYPE_HUGIN)
+        .within({"calibration"}, "the format of the calibration text", [](const sweep::Args &a) {
+            const std::string &text = a["calibration"].content;
+            const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+            return text.compare(start, 6, "Width:") == 0 ? sweep::Bounds{AVS_TYPE_AVSP, AVS_TYPE_AVSP}
+                                                         : sweep::Bounds{AVS_TYPE_AVSP, AVS_TYPE_HUGIN};
+        });
     row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"}).domain(0.5, 10000)
         .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
     row.whole("lut_accuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_LOW).upTo(AVS_LUT_ACCURACY_LOW)
