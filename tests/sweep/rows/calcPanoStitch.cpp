@@ -8,7 +8,9 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,16 +50,52 @@ bool write_mesh(const std::string &path)
     return bool(file);
 }
 
-// The camera image: the frame parameter's 8-bit samples, the same in all three channels.
-bool write_image(sweep::Fill fill, const std::string &path)
+// The file extension of an input kind.
+std::string extension(long long type)
+{
+    switch (type) {
+    case AVS_IMAGE_TYPE_YUV420: return ".yuv";
+    case AVS_IMAGE_TYPE_BMP: return ".bmp";
+    case AVS_IMAGE_TYPE_JPG: return ".jpg";
+    default: return ".png";
+    }
+}
+
+// The camera image in the input kind's file: the frame parameter's 8-bit samples, the same in all
+// three channels of an image; as a raw frame, the luma in 10-bit samples over neutral chroma planes.
+bool write_image(sweep::Fill fill, long long type, const std::string &path)
 {
     const std::size_t count = std::size_t(kSourceWidth) * kSourceHeight;
     const std::vector<double> samples =
         sweep::Samples(fill, count, 8, [](std::size_t i) { return double((i * 7 + i / kSourceWidth * 3) % 256); });
+    if (type == AVS_IMAGE_TYPE_YUV420) {
+        std::vector<std::uint16_t> planes(count + count / 2, 512);
+        for (std::size_t i = 0; i < count; ++i)
+            planes[i] = std::uint16_t(std::uint8_t(samples[i]) * 4);
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char *>(planes.data()), std::streamsize(planes.size() * 2));
+        return bool(file);
+    }
     cv::Mat image(kSourceHeight, kSourceWidth, CV_8UC3);
     for (std::size_t i = 0; i < count; ++i)
         image.at<cv::Vec3b>(int(i / kSourceWidth), int(i % kSourceWidth)) = cv::Vec3b::all(std::uint8_t(samples[i]));
     return cv::imwrite(path, image);
+}
+
+// The mesh and the image of camera 0, and copies of both for each further camera of the count (up
+// to the 6 the model stitches).
+bool write_inputs(sweep::Fill fill, long long type, long long cameras)
+{
+    const std::string image = extension(type);
+    if (!write_mesh("mesh0.bin") || !write_image(fill, type, "cam0" + image))
+        return false;
+    std::error_code error;
+    for (long long i = 1; i < std::min(cameras, 6LL) && !error; ++i) {
+        std::filesystem::copy_file("mesh0.bin", "mesh" + std::to_string(i) + ".bin", error);
+        if (!error)
+            std::filesystem::copy_file("cam0" + image, "cam" + std::to_string(i) + image, error);
+    }
+    return !error;
 }
 
 } // namespace
@@ -66,10 +104,10 @@ SWEEP_ROW(calcPanoStitch, "AVS_StitchVersion") { sweep::VersionRow(row, AVS_Stit
 
 SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
 {
-    row.insidePending = sweep::kInsideRefused;
     // An image to warp, measured as nothing: any samples are an image.
     row.frame("image", 8).without({"above the bit depth"}, "the image is written as 8-bit: it holds no sample above its depth");
-    row.whole("u32Camera", sweep::Kind::Count, 1).width(32).domain(1, 8);
+    // The model stitches up to 6 cameras; each has its mesh and its image.
+    row.whole("u32Camera", sweep::Kind::Count, 1).width(32).domain(1, 6);
     row.size("stDstSize", 512, 256).field({"stDstSize", "u32Width", "u32Height", "stDstSize.u32Width", "stDstSize.u32Height"})
         .domain(256, 8192);
     // The cameras' images are written at this size: another is refused as the images' size.
@@ -81,6 +119,8 @@ SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
     row.whole("s32X", sweep::Kind::Coordinate, 256).width(32).field({"stCenter", "s32X", "s32CentreX"}).domain(-512, 1024)
         .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the columns 0 and -1");
     // Hundredths of a degree: a field of view of at most a turn, a yaw of half a turn either way.
+    // A rectilinear projection covers at most 112 degrees (the row's vertical field is the most the
+    // projection covers).
     row.whole("u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "u32FOVX"}).domain(1, 36000)
         .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0")
         .within({"enPrjMode"}, "112 degrees in the rectilinear projection", [](const sweep::Args &a) {
@@ -117,8 +157,8 @@ SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
         .without({"invalid UTF-8"}, "a file name is bytes: the invalid UTF-8 name is a name as good as any")
         .anyValue("an output file's name: any name, refused when the file cannot be written");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!write_mesh("mesh0.bin") || !write_image(a.fill("image"), "cam0.png"))
-            return c.refused("the row's mesh or image cannot be written");
+        if (!write_inputs(a.fill("image"), a.whole("enImageType"), a.whole("u32Camera")))
+            return c.refused("the row's meshes or images cannot be written");
         avs_stitch_attr attr{};
         std::memset(attr.au8Reserved, 0x5A, sizeof attr.au8Reserved);
         avs_stitch_config &config = attr.stConfig;
