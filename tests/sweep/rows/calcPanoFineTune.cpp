@@ -76,8 +76,13 @@ struct FineTuning : finetunetest::FineTuningSetup {
     {
         set_calibration(rigrender::calibrationFileText(TurnedRig(), rigrender::ModelChoice::Nominal));
         config.stLutInput.lut_accuracy = AVS_LUT_ACCURACY_LOW;
-        config.stCamStatus[1] = {std::uint32_t(a.whole("stCamStatus[1].u32CamOrder")),
-                                 std::uint32_t(a.whole("stCamStatus[1].enRotate"))};
+        // Position 1 holds the camera asked for, positions 0 and 2 the other two in their order.
+        const long long order = a.whole("stCamStatus[1].u32CamOrder");
+        if (order >= 0 && order < kCameras) {
+            config.stCamStatus[0].u32CamOrder = order == 0 ? 1 : 0;
+            config.stCamStatus[2].u32CamOrder = order == 2 ? 1 : 2;
+        }
+        config.stCamStatus[1] = {std::uint32_t(order), std::uint32_t(a.whole("stCamStatus[1].enRotate"))};
         config.u32AnchorCam = std::uint32_t(a.whole("u32AnchorCam"));
         config.u32MaxOffset = std::uint32_t(a.whole("u32MaxOffset"));
         config.dScaleRatio = a.real("dScaleRatio");
@@ -92,31 +97,77 @@ struct FineTuning : finetunetest::FineTuningSetup {
     }
 };
 
+// The smallest scale ratio from 0.1 at which pair images of the stitched size are at least the
+// 256 x 256 an output can be (the pair sizes truncated); 0.1 for a size no output has.
+double SmallestRatio(const sweep::Extent &size)
+{
+    const auto holds = [&size](double ratio) {
+        return std::uint32_t(double(std::uint32_t(size.width)) * ratio) >= 256 &&
+               std::uint32_t(double(std::uint32_t(size.height)) * ratio) >= 256;
+    };
+    if (size.width < 256 || size.height < 256 || size.width > 16384 || size.height > 8192)
+        return 0.1; // a size outside an output's is refused for itself
+    double ratio = std::max(0.1, std::max(256.0 / double(size.width), 256.0 / double(size.height)));
+    while (!holds(ratio) && ratio < 1.0)
+        ratio = std::nextafter(ratio, 2.0);
+    while (ratio > 0.1 && holds(std::nextafter(ratio, 0.0)))
+        ratio = std::nextafter(ratio, 0.0);
+    return ratio;
+}
+
+// The smallest offset that keeps a window of a pixel at the pair images' scale (truncated).
+double SmallestOffset(double ratio)
+{
+    if (!(ratio >= 0.1 && ratio <= 1.0))
+        return 0; // a ratio outside its range is refused for itself
+    std::uint32_t offset = 1;
+    while (std::uint32_t(double(offset) * ratio) == 0)
+        ++offset;
+    return offset;
+}
+
 } // namespace
 
 SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
 {
-    row.insidePending = sweep::kInsideRefused;
     row.prepare = RenderRig;
     row.prepareSeconds = 120;
     row.deadlineSeconds = 60;
     // A pair whose images share too few features keeps its angles, by design (a turned image, say).
     row.successTexts = {"points matches less than 2", "Too few feature point matches in overlap"};
     // The rig has three cameras; positions and camera indices count from 0.
-    // More cameras than the rig's three find positions without their own camera in stCamStatus.
+    // More cameras than the rig's three have no view and no camera of their own in stCamStatus.
     row.whole("u32Camera", sweep::Kind::Count, kCameras).width(32).field({"u32Camera", "u32AnchorCam", "stCamStatus"})
-        .domain(1, AVS_FINE_TUNING_CAMERAS);
+        .domain(1, AVS_FINE_TUNING_CAMERAS)
+        .within({"images"}, "at most the cameras of the rig's views", [](const sweep::Args &) {
+            return sweep::Bounds{1, kCameras};
+        });
     row.whole("u32AnchorCam", sweep::Kind::Coordinate, 0).width(32).domain(0, AVS_FINE_TUNING_CAMERAS - 1)
         .without({"2^32"}, "a uint32_t: 2^32 is 0");
     row.group("anchor among the cameras", {"u32Camera", "u32AnchorCam"},
               [](const sweep::Args &a) { return a.whole("u32AnchorCam") < a.whole("u32Camera"); });
-    // Pixels of the stitched image, at most its widest.
-    row.whole("u32MaxOffset", sweep::Kind::Whole, 20).width(32).domain(0, 16384);
+    // Pixels of the stitched image, at most its widest: a window of at least a pixel at the pair
+    // images' scale, and within the stitched image.
+    row.whole("u32MaxOffset", sweep::Kind::Whole, 20).width(32).domain(0, 16384)
+        .within({"dScaleRatio"}, "a pixel at the pair scale, within the stitched image",
+                [](const sweep::Args &a) {
+                    const sweep::Extent size = a.extent("stDstSize");
+                    return sweep::Bounds{SmallestOffset(a.real("dScaleRatio")),
+                                         double(std::min(size.width, size.height))};
+                });
     // A small ratio makes the pair images smaller than an output can be.
-    row.real("dScaleRatio", sweep::Kind::Ratio, 0.5).field({"dScaleRatio", "stDstSize"}).domain(0.1, 1.0);
+    row.real("dScaleRatio", sweep::Kind::Ratio, 0.5).field({"dScaleRatio", "stDstSize"}).domain(0.1, 1.0)
+        .within({"stDstSize"}, "pair images of at least 256 x 256", [](const sweep::Args &a) {
+            return sweep::Bounds{SmallestRatio(a.extent("stDstSize")), 1.0};
+        });
+    // The pair stitches read BMP and JPEG images only: PNG serves a single camera.
     row.whole("enImageFormat", sweep::Kind::Choice, AVS_IMAGE_FORMAT_JPG).upTo(AVS_IMAGE_FORMAT_PNG).width(32)
         .codes(AVS_IMAGE_FORMAT_BMP, AVS_IMAGE_FORMAT_PNG).field({"enImageFormat", "enImageType"})
-        .without({"2^32"}, "a uint32_t: 2^32 is 0");
+        .without({"2^32"}, "a uint32_t: 2^32 is 0")
+        .within({"u32Camera"}, "a kind the pair stitches read", [](const sweep::Args &a) {
+            return sweep::Bounds{double(AVS_IMAGE_FORMAT_BMP),
+                                 double(a.whole("u32Camera") > 1 ? AVS_IMAGE_FORMAT_JPG : AVS_IMAGE_FORMAT_PNG)};
+        });
     row.whole("stCamStatus[1].u32CamOrder", sweep::Kind::Coordinate, 1).width(32).field({"u32CamOrder"})
         .domain(0, kCameras - 1);
     row.whole("stCamStatus[1].enRotate", sweep::Kind::Choice, ROTATE_0).upTo(ROTATE_270).width(32).field({"enRotate"})
@@ -152,7 +203,8 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
             return c.refused();
         const std::uint32_t n = run.config.stAvsStitchConfig.u32Camera;
         c.within(n, 1, AVS_FINE_TUNING_CAMERAS, "u32Camera");
-        const avs_rotation &anchor = run.output.stAdjust[run.config.u32AnchorCam];
+        // The anchor is a position: the camera placed there keeps its angles.
+        const avs_rotation &anchor = run.output.stAdjust[run.config.stCamStatus[run.config.u32AnchorCam].u32CamOrder];
         c.expect(anchor.s32Yaw == 0 && anchor.s32Pitch == 0 && anchor.s32Roll == 0, "the anchor keeps its angles");
         for (std::uint32_t k = 0; k < n; ++k) {
             // The tool shows each angle in its field of -18000 to 18000 hundredths of a degree.
@@ -161,9 +213,14 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
             c.within(r.s32Pitch, -18000, 18000, "stAdjust s32Pitch (edTuningPitch)");
             c.within(r.s32Roll, -18000, 18000, "stAdjust s32Roll (edTuningRoll)");
             sweeprig::CheckMeshWords(c, run.luts[k].data(), run.luts[k].size(), "LUT of camera " + std::to_string(k));
-            // Corrections of a few degrees at most: the rig is turned by 1.5 degrees.
-            c.within(r.s32Yaw, -1000, 1000, "a yaw correction (hundredths of a degree)");
-            c.within(r.s32Pitch, -1000, 1000, "a pitch correction (hundredths of a degree)");
+            // Corrections of a few degrees at most, the rig being turned by 1.5 degrees, or of at most
+            // the angle a wider matching window spans (matches are taken within it).
+            const avs_stitch_config &stitch = run.config.stAvsStitchConfig;
+            const double window = run.config.u32MaxOffset;
+            const double yaw = std::max(1000.0, window * stitch.stFOV.u32FOVX / stitch.stDstSize.u32Width);
+            const double pitch = std::max(1000.0, window * stitch.stFOV.u32FOVY / stitch.stDstSize.u32Height);
+            c.within(r.s32Yaw, -yaw, yaw, "a yaw correction (hundredths of a degree)");
+            c.within(r.s32Pitch, -pitch, pitch, "a pitch correction (hundredths of a degree)");
             c.expect(run.luts[k] != std::vector<std::uint64_t>(AVS_LUT_BUFFER_BYTES / 8, 7), "a LUT written");
         }
         if (a.fill("images") != sweep::Fill::Valid)
