@@ -110,9 +110,9 @@ SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
     row.whole("u32Camera", sweep::Kind::Count, 1).width(32).domain(1, 6);
     row.size("stDstSize", 512, 256).field({"stDstSize", "u32Width", "u32Height", "stDstSize.u32Width", "stDstSize.u32Height"})
         .domain(256, 8192);
-    // The cameras' images are written at this size: another is refused as the images' size.
-    row.size("stSrcSize", kSourceWidth, kSourceHeight)
-        .field({"stSrcSize", "stSrcSize.u32Width", "stSrcSize.u32Height", "Input image"}).domain(256, 8192);
+    // The source size is the size of the cameras' images and of the camera the meshes were made for.
+    row.unsweptFields({"stSrcSize"}, "the size of the images and meshes the row writes (1920 x 1080): the library "
+                                     "compares it with each image it reads");
     row.whole("enPrjMode", sweep::Kind::Choice, AVS_PROJECTION_EQUIRECTANGULAR).upTo(AVS_PROJECTION_CYLINDRICAL)
         .codes(AVS_PROJECTION_EQUIRECTANGULAR, AVS_PROJECTION_CYLINDRICAL).field({"enPrjMode", "mode"});
     // The centre lies within a width either side of the 512 columns of the output.
@@ -163,7 +163,7 @@ SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
         std::memset(attr.au8Reserved, 0x5A, sizeof attr.au8Reserved);
         avs_stitch_config &config = attr.stConfig;
         config.u32Camera = std::uint32_t(a.whole("u32Camera"));
-        config.stSrcSize = {std::uint32_t(a.extent("stSrcSize").width), std::uint32_t(a.extent("stSrcSize").height)};
+        config.stSrcSize = {kSourceWidth, kSourceHeight};
         config.stDstSize = {std::uint32_t(a.extent("stDstSize").width), std::uint32_t(a.extent("stDstSize").height)};
         config.enPrjMode = std::uint32_t(a.whole("enPrjMode"));
         config.stCenter = {std::int32_t(a.whole("s32X")), std::int32_t(a.whole("s32Y"))};
