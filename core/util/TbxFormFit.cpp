@@ -261,6 +261,12 @@ int ColumnNeed(const QTableView &table, int column, int &measured)
 // Gives each column of a table the width its header and cells need: a column the user or the
 // program sizes is resized, stretched ones (which share the room alike) get it through the
 // table's least width.
+// The width a table gives its row header: that of its numbers, or its least width when larger.
+int SideWidth(const QHeaderView &side)
+{
+    return side.isHidden() ? 0 : std::max(side.minimumWidth(), side.sizeHint().width());
+}
+
 void WidenColumns(QTableView &table)
 {
     QHeaderView &header = *table.horizontalHeader();
@@ -291,7 +297,7 @@ void WidenColumns(QTableView &table)
                         ? 0
                         : table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
     const int frame = 2 * table.frameWidth();
-    Widen(table, QSize(stretched * widestStretched + others + (side.isHidden() ? 0 : side.sizeHint().width()) + bar + frame, 0));
+    Widen(table, QSize(stretched * widestStretched + others + SideWidth(side) + bar + frame, 0));
 }
 
 // Each row as high as its cells need, and the table as high as its header and rows.
@@ -652,7 +658,7 @@ void TbxFormFit::FitTable(QTableView &table, bool allRows)
         const int bar = table.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                             ? 0
                             : table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
-        Grow(table, Qt::Horizontal, table.horizontalHeader()->length() + (side.isHidden() ? 0 : side.sizeHint().width()) +
+        Grow(table, Qt::Horizontal, table.horizontalHeader()->length() + SideWidth(side) +
                                         bar + 2 * table.frameWidth());
     }
     if (allRows)

@@ -76,6 +76,34 @@ constexpr int POOL_MS = 120000;
 // so that a window that grows by less than the bar is seen leaving the screen.
 constexpr int TITLE_BAR = 24;
 
+// The tables that may scroll cells out of view on a screen with room for them all.
+struct ScrollingTable {
+    const char *tool;
+    const char *table; // empty: every table of the tool
+    const char *why;
+};
+const ScrollingTable SCROLLING_TABLES[] = {
+    {"Tbx RAW Utilities", "tableWidget", "the file list grows with each file added"},
+    {"Tbx YUV Utilities", "tabYuvList", "the file list grows with each file added"},
+    {"Tbx DIS Debug Tool", "", "its stream tables are mended apart from this walk"},
+};
+
+// The check of the tool's window: its tables show every cell the screen has room for, but for
+// the tables that may scroll.
+void CheckTableRoom(WindowWalk &check, const QString &tool)
+{
+    bool all = true;
+    for (const ScrollingTable &exempt : SCROLLING_TABLES) {
+        if (tool != QLatin1String(exempt.tool))
+            continue;
+        if (*exempt.table)
+            check.LetTableScroll(QLatin1String(exempt.table));
+        else
+            all = false;
+    }
+    check.SetTableRoom(all);
+}
+
 // The number reader's refusal of a field's text: "<field>: "<text>" is not a ...".
 bool IsRefusal(const QString &text)
 {
@@ -247,6 +275,7 @@ public:
         m_check = std::make_unique<WindowWalk>(window, tool, &m_reported);
         m_check->SetScreen(m_screen);
         m_check->SetPopups(false); // the walk of the opened windows measures them
+        CheckTableRoom(*m_check, tool);
         ExpectFits(window, tool + QStringLiteral(" as placed"));
         WalkPages(window, QString());
         m_action = tool + QStringLiteral(" after its walk");

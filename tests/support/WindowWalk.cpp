@@ -282,7 +282,7 @@ void WindowWalk::CheckScrollRoom(const QWidget &widget, const QString &where)
 // (a matrix, a short list): the window keeps the user scrolling for what it could show.
 void WindowWalk::CheckTableRoom(const QTableView &table, const QString &where)
 {
-    if (m_screen.isEmpty() || !table.model())
+    if (m_screen.isEmpty() || !table.model() || m_scrollingTables.count(table.objectName()))
         return;
     const QSize shown = table.viewport()->size();
     const QSize whole(table.horizontalHeader()->length(), table.verticalHeader()->length());

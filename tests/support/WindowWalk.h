@@ -27,6 +27,9 @@ public:
     // Whether a table may not scroll its cells out of view while all of them would fit on the
     // screen (off by default: lists that grow as the user adds to them scroll).
     void SetTableRoom(bool tableRoom) { m_tableRoom = tableRoom; }
+    // A table (by object name) that keeps scrolling while the table room is checked: a list
+    // that grows as the user adds to it.
+    void LetTableScroll(const QString &objectName) { m_scrollingTables.insert(objectName); }
     // Whether each combo box's list is opened and measured too (the default).
     void SetPopups(bool popups) { m_popups = popups; }
 
@@ -56,6 +59,7 @@ private:
     QRect m_screen;
     bool m_popups = true;
     bool m_tableRoom = false;
+    std::set<QString> m_scrollingTables;
     std::set<std::string> m_ownReported;
     std::set<std::string> &m_reported;
 };

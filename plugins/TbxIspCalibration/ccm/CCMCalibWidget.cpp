@@ -231,8 +231,14 @@ void CCMCalibWidget::InitControls()
 
 void CCMCalibWidget::InitPatchWeightTable()
 {
-    InitGrid(m_ui->tablePatchWeight, kWeightRows, kWeightColumns);
+    QTableWidget *table = m_ui->tablePatchWeight;
+    InitGrid(table, kWeightRows, kWeightColumns);
+    // The chart's patches all show: the table is as large as its cells, each row as high as its text.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     RefreshPatchWeightTable();
+    TbxFormFit::FitTable(*table, true);
 }
 
 void CCMCalibWidget::RefreshPatchWeightTable()
@@ -281,6 +287,9 @@ void CCMCalibWidget::InitRecordTable()
     for (int column = 0; column < CcmUnitData::GroupTableColumns; ++column)
         table->setColumnWidth(column, CcmUnitData::CcmGroupTableWidths[column]);
     table->verticalHeader()->setVisible(false);
+    // The records grow downwards; across, the table is as wide as its columns.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TbxFormFit::FitTable(*table, false);
 }
 
 void CCMCalibWidget::SetCell(QTableWidget *table, int row, int column, const QString &text)

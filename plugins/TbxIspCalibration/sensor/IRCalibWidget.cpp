@@ -11,6 +11,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 
 #include <QDateTime>
@@ -107,6 +108,9 @@ void IRCalibWidget::InitTable()
         m_table->setColumnWidth(column, widths[column]);
     m_table->verticalHeader()->setVisible(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The pairs grow downwards; across, the table is as wide as its columns.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TbxFormFit::FitTable(*m_table, false);
 }
 
 void IRCalibWidget::ConnectSignals()
@@ -168,6 +172,7 @@ void IRCalibWidget::FillRow(int row, const IRCalibUnit &unit)
     m_table->setItem(row, COL_SWAP, Icon(":/res/swap.ico"));
     m_table->setItem(row, COL_WITHOUT_IR, new QTableWidgetItem(unit.GetWithoutIrRaw()->GetName()));
     m_table->setItem(row, COL_ROI, Icon(":/res/roi.ico"));
+    TbxFormFit::FitTable(*m_table, false);
 }
 
 void IRCalibWidget::OnClickAddRawPair()
@@ -308,6 +313,7 @@ void IRCalibWidget::OnClickItemButton(QTableWidgetItem *item)
             unit->SwapRaws();
             m_table->item(row, COL_WITH_IR)->setText(unit->GetWithIrRaw()->GetName());
             m_table->item(row, COL_WITHOUT_IR)->setText(unit->GetWithoutIrRaw()->GetName());
+            TbxFormFit::FitTable(*m_table, false);
             break;
         case COL_ROI:
             ShowRoiDialog(*unit);

@@ -108,6 +108,7 @@ void TbxAFFIRDlg::SetupUi()
                                         QStringLiteral("H3"), QStringLiteral("H4")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     right->addWidget(m_table);
+    af_page::ShowColumnsWhole(*m_table);
 
     auto *columns = new QHBoxLayout(this);
     columns->addLayout(left);

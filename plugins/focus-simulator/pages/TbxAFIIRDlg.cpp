@@ -148,6 +148,7 @@ void TbxAFIIRDlg::SetupUi()
     m_table->horizontalHeader()->setDefaultSectionSize(57);
     m_table->verticalHeader()->setMinimumSectionSize(20);
     grid->addWidget(m_table, CHART_ROWS, CONTROL_COLUMNS, TABLE_ROWS, 1);
+    af_page::ShowColumnsWhole(*m_table);
     grid->setColumnStretch(CONTROL_COLUMNS, 1);
 
     m_lockable = {m_edFreqLow, m_edFreqHigh, m_btnGen, m_btnAddRef, m_btnClearRef, m_btnApplyToBoard, m_cbIIRchn};

@@ -4,11 +4,13 @@
 
 #include "model/CommProxy.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxChartCurve.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +111,19 @@ bool RefuseApply(int selected)
     return false;
 }
 
+void ShowColumnsWhole(QTableWidget &table)
+{
+    // The row numbers' header is as wide from the start as the last reference's number needs,
+    // so that the first one added does not widen the table past its page.
+    table.insertRow(0);
+    table.setVerticalHeaderItem(0, new QTableWidgetItem(QString::number(MAX_REFERENCES)));
+    const int numbers = table.verticalHeader()->sizeHint().width();
+    table.removeRow(0);
+    table.verticalHeader()->setMinimumWidth(numbers);
+    table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TbxFormFit::FitTable(table, false);
+}
+
 void AppendReferenceRow(QTableWidget &table, const QList<int> &values, int firstCentred, int lastCentred)
 {
     const int row = table.rowCount();
@@ -120,6 +135,7 @@ void AppendReferenceRow(QTableWidget &table, const QList<int> &values, int first
             item->setTextAlignment(Qt::AlignCenter);
         table.setItem(row, column, item);
     }
+    TbxFormFit::FitTable(table, false);
 }
 
 void ColourReferences(int count, int selected, const CurveOf &curveOf)

@@ -48,8 +48,10 @@ void EnableControls(const QList<QWidget *> &controls, bool enable);
 // True, after its warning, when no row is selected or the link is down.
 bool RefuseApply(int selected);
 
+// A reference table (in its layout) whose rows scroll while it is as wide as all its columns.
+void ShowColumnsWhole(QTableWidget &table);
 // Appends a row of decimal texts whose header reads its number from 1; the cells from
-// firstCentred to lastCentred are centred.
+// firstCentred to lastCentred are centred; the columns then show their texts whole.
 void AppendReferenceRow(QTableWidget &table, const QList<int> &values, int firstCentred, int lastCentred);
 using CurveOf = std::function<TbxChartCurve *(int index)>;
 // The reference colours: the selected one blue, all others grey.
