@@ -374,3 +374,32 @@ TEST(FormFit, ATableFilledLaterShowsEveryCellWhole)
         EXPECT_GE(cell.height(), matrixView.sizeHintForRow(row)) << row;
     }
 }
+
+// A table without a scroll bar across is as wide as its columns and its row header, the header
+// counted at its least width where that is wider than its numbers: no column then scrolls.
+TEST(FormFit, ATableWithoutABarAcrossShowsEveryColumnBesideAWideRowHeader)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *table = new QTableWidget(1, 6, &window);
+    layout->addWidget(table);
+    layout->addStretch(1);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->verticalHeader()->setMinimumWidth(table->verticalHeader()->sizeHint().width() + 40);
+    for (int column = 0; column < 6; ++column)
+        table->setItem(0, column, new QTableWidgetItem(QStringLiteral("-1234.5678")));
+    window.resize(100, 150);
+    window.show();
+    QApplication::processEvents();
+
+    TbxFormFit::FitTable(*table, false);
+    window.adjustSize();
+    QApplication::processEvents();
+
+    const QRect port = table->viewport()->rect();
+    for (int column = 0; column < 6; ++column) {
+        const QRect cell = table->visualRect(table->model()->index(0, column));
+        EXPECT_TRUE(port.contains(cell)) << column << ": " << cell.x() << " + " << cell.width() << " in "
+                                         << port.width();
+    }
+}
