@@ -475,6 +475,7 @@ private:
         WindowWalk check(window, name, &m_reported);
         check.SetScreen(m_screen);
         check.SetPopups(false);
+        CheckTableRoom(check, m_tool);
         check.Check(where);
     }
 
