@@ -1,5 +1,7 @@
 #include "xml/TbxXmlInstance.h"
 
+#include "TbxXmlRegisterPlaces.h"
+
 #include "xml/TbxXmlEnumDef.h"
 #include "xml/TbxXmlFunction.h"
 #include "xml/TbxXmlLink.h"
@@ -575,9 +577,12 @@ bool TbxXmlInstance::ObtainStructs(const XMLElement *element)
 
 bool TbxXmlInstance::ObtainRegisters(const XMLElement *element)
 {
+    // The registers of a table are written one by one to their board addresses: two that hold one
+    // bit would put two values into one place.
     return ObtainDefs<TbxXmlRegGroupDef>(
-        this, element, m_lastError, [this](TbxXmlRegGroupDef *def) { AddRegGroupDef(def); },
-        [this](const TbxXmlDef *def) { return CheckDefSize(def); });
+               this, element, m_lastError, [this](TbxXmlRegGroupDef *def) { AddRegGroupDef(def); },
+               [this](const TbxXmlDef *def) { return CheckDefSize(def); }) &&
+           TbxXmlRegisterPlaces::FindShared(m_regGroupDefs, m_lastError);
 }
 
 bool TbxXmlInstance::CheckDefSize(const TbxXmlDef *def)
@@ -598,11 +603,6 @@ bool TbxXmlInstance::CheckDefSize(const TbxXmlDef *def)
             }
             bound.bytes = SaturatedAdd(bound.bytes, SaturatedMul(count, unitBytes));
             bound.items = SaturatedAdd(bound.items, unitItems);
-            // The SDK dimensions shape the same elements for display and export.
-            quint64 sdkElements = 1;
-            for (quint32 dimension : member->GetSDKCounts())
-                sdkElements = SaturatedMul(sdkElements, dimension);
-            bound.bytes = std::max(bound.bytes, sdkElements);
         }
     } else if (const auto *groupDef = dynamic_cast<const TbxXmlRegGroupDef *>(def)) {
         for (const TbxXmlRegDef *reg : groupDef->GetRegisters()) {

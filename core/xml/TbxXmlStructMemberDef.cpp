@@ -37,6 +37,8 @@ bool TbxXmlStructMemberDef::FromXmlElement(const tinyxml2::XMLElement *element)
         }
         m_sdkCounts = m_counts;
     }
+    if (!CheckSDKCounts())
+        return false;
     while (m_sdkCounts.size() < 3)
         m_sdkCounts.insert(m_sdkCounts.begin(), 1);
 
@@ -51,6 +53,27 @@ bool TbxXmlStructMemberDef::FromXmlElement(const tinyxml2::XMLElement *element)
     if (!ResolveDisplayCalc(displayText, m_displayCalc, m_displayReflect)) {
         m_lastError = AttributeError(TbxXmlTags::ATTR_DISPLAYCALC, displayText);
         return false;
+    }
+    return true;
+}
+
+bool TbxXmlStructMemberDef::CheckSDKCounts()
+{
+    // The SDK dimensions shape the member's own elements: every level of them, up to a zero
+    // dimension, holds at most the elements COUNT gives, so that the C initialiser text never
+    // runs past the values (a zero dimension still lets the levels above it repeat).
+    const quint64 elements = GetElementCount();
+    quint64 held = 1;
+    for (quint32 dimension : m_sdkCounts) {
+        held *= dimension;
+        if (held > elements) {
+            QString countText;
+            ResolveCount(countText, m_counts);
+            m_lastError = QStringLiteral("%1 %2 holds more elements than %3 %4")
+                              .arg(QLatin1String(TbxXmlTags::ATTR_SDK_COUNT), m_sdkCountText,
+                                   QLatin1String(TbxXmlTags::ATTR_COUNT), countText);
+            return false;
+        }
     }
     return true;
 }

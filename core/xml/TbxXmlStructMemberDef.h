@@ -38,6 +38,9 @@ public:
     void SetBitOffset(quint32 offset) { m_bitOffset = offset; }
 
 private:
+    // SDK dimensions that hold more elements than COUNT fail, with the last error set.
+    bool CheckSDKCounts();
+
     TbxXmlDef *m_refDef = nullptr;
     quint32 m_bits = 0;
     std::vector<quint32> m_sdkCounts;

@@ -335,6 +335,15 @@ TEST(Definitions, ContainerErrorsNameTheFailingChild)
         {"<GROUP ID=\"G\"><REGISTER ID=\"r\" TYPE=\"OSAL_U8\" ACCESS=\"RW\"/></GROUP>", "r ADDRESS"},
         {"<GROUP ID=\"G\"><REGISTER ID=\"r\" ADDRESS=\"1\" TYPE=\"OSAL_U8\" ACCESS=\"RW\" MSB=\"8\"/></GROUP>",
          "r LSB MSB"},
+        // SDK dimensions holding more elements than COUNT, also in the levels above a zero one.
+        {"<STRUCT ID=\"S\"><MEMBER ID=\"m\" TYPE=\"OSAL_U8\" ACCESS=\"RW\" COUNT=\"6\" SDK_COUNT=\"2,4\"/></STRUCT>",
+         "m SDK_COUNT 2,4 holds more elements than COUNT 6"},
+        {"<STRUCT ID=\"S\"><MEMBER ID=\"m\" TYPE=\"OSAL_U8\" ACCESS=\"RW\" SDK_COUNT=\"2\"/></STRUCT>",
+         "m SDK_COUNT 2 holds more elements than COUNT 1"},
+        {"<STRUCT ID=\"S\"><MEMBER ID=\"m\" TYPE=\"OSAL_U8\" ACCESS=\"RW\" COUNT=\"2,10\" SDK_COUNT=\"ffffffff,0\"/></STRUCT>",
+         "m SDK_COUNT ffffffff,0 holds more elements than COUNT 2,10"},
+        {"<STRUCT ID=\"S\"><MEMBER ID=\"m\" TYPE=\"OSAL_U8\" ACCESS=\"RW\" COUNT=\"4\" SDK_COUNT=\"1,1,1,5\"/></STRUCT>",
+         "m SDK_COUNT 1,1,1,5 holds more elements than COUNT 4"},
     };
     TbxXmlInstance document;
     for (const Case &c : cases) {
@@ -410,6 +419,10 @@ TEST(Definitions, MemberTypesBoundsAndDimensions)
         {"COUNT=\"2,8\"", {2, 8}, {1, 2, 8}},
         {"COUNT=\"4\" SDK_COUNT=\"0,2\"", {4}, {1, 0, 2}},
         {"COUNT=\"2,3,4,5\"", {2, 3, 4, 5}, {2, 3, 4, 5}},
+        // As many elements as COUNT, or fewer; nothing past a zero dimension counts.
+        {"COUNT=\"2,3\" SDK_COUNT=\"6\"", {2, 3}, {1, 1, 6}},
+        {"COUNT=\"6\" SDK_COUNT=\"2,2\"", {6}, {1, 2, 2}},
+        {"COUNT=\"2\" SDK_COUNT=\"2,0,ffffffff\"", {2}, {2, 0, 0xffffffff}},
     };
     for (const SdkCase &c : sdkCases) {
         auto member = read(std::string("TYPE=\"OSAL_U8\" ") + c.attributes);

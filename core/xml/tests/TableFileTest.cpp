@@ -140,7 +140,16 @@ TEST(TableFile, BadTablesFailWithTheirMessage)
         {"ACCESS=\"RW\" COUNT=\"2\"", "ACCESS=\"RW\" COUNT=\"100000\"", 1, false,
          kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S is too large"), "%1")},
         {"SDK_COUNT=\"3,b\"", "SDK_COUNT=\"FFFFFFFF,FFFFFFFF\"", 1, false,
-         kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S is too large"), "%1")},
+         kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S au16Gamma SDK_COUNT FFFFFFFF,FFFFFFFF holds more elements than COUNT 21"), "%1")},
+        {"SDK_COUNT=\"3,b\"", "SDK_COUNT=\"3,c\"", 1, false,
+         kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S au16Gamma SDK_COUNT 3,c holds more elements than COUNT 21"), "%1")},
+        {"SDK_COUNT=\"3,b\"", "SDK_COUNT=\"3,a\"", 1, true, QString()},
+        {"SDK_COUNT=\"3,b\"", "SDK_COUNT=\"0,2\"", 1, true, QString()},
+        // Registers holding one bit of the board, and the nearest that do not.
+        {"ADDRESS=\"0x20000104\" ADDRTYPE=\"0\"", "ADDRESS=\"0x20000101\"", 1, false,
+         kLoadFailed1.arg(QStringLiteral("Registers AE_REGS.AE_GAIN and AE_REGS.AE_MODE share bits at address 0x20000101"), "%1")},
+        {"ADDRESS=\"0x20000104\" ADDRTYPE=\"0\"", "ADDRESS=\"0x20000102\"", 1, true, QString()},
+        {"ADDRESS=\"0x20000104\" ADDRTYPE=\"0\"", "ADDRESS=\"0x20000101\" ADDRTYPE=\"0\"", 1, true, QString()},
         {"COUNT=\"4\"/>", "COUNT=\"10000000\"/>", 1, false, kLoadFailed1.arg(QStringLiteral("AE_REGS is too large"), "%1")},
         // Saved values: the refusal names the line and the value's path.
         {"VALUE=\"1920\"", "VALUE=\"\"", 5, false, kLoadFailed.arg(QStringLiteral("line 100, ISP_PUB_ATTR_S.stSnsSize.u32Width: VALUE cannot find"), "%1")},
@@ -161,6 +170,68 @@ TEST(TableFile, BadTablesFailWithTheirMessage)
         if (c.error.startsWith(QStringLiteral("Linked"))) {
             EXPECT_EQ(doc.GetLinks().size(), 1u);
         }
+    }
+}
+
+TEST(TableFile, RegistersThatHoldOneBitOfTheBoardAreRefused)
+{
+    struct Case {
+        const char *registers; // of a group X placed before AE_REGS
+        const char *error;     // empty: the table loads
+    };
+    const Case cases[] = {
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW"/>
+            <REGISTER ID="B" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW"/>)",
+         "Registers X.A and X.B share bits at address 0x100"},
+        // Fields of one word: apart, or one bit in common.
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" MSB="15"/>
+            <REGISTER ID="B" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" LSB="16"/>)",
+         ""},
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" MSB="15"/>
+            <REGISTER ID="B" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" LSB="15"/>)",
+         "Registers X.A and X.B share bits at address 0x100"},
+        // Every element of an array counts, up to its last.
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" COUNT="4"/>
+            <REGISTER ID="B" ADDRESS="0x10c" TYPE="OSAL_U8" ACCESS="RW"/>)",
+         "Registers X.A and X.B share bits at address 0x10c"},
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" COUNT="4"/>
+            <REGISTER ID="B" ADDRESS="0x110" TYPE="OSAL_U8" ACCESS="RW"/>)",
+         ""},
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U8" ACCESS="RW" COUNT="4" MSB="3"/>
+            <REGISTER ID="B" ADDRESS="0x100" TYPE="OSAL_U8" ACCESS="RW" COUNT="4" LSB="4"/>)",
+         ""},
+        // The width of the address: a wider register reaches into the next addresses.
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" LSB="16"/>
+            <REGISTER ID="B" ADDRESS="0x102" TYPE="OSAL_U16" ACCESS="RW"/>)",
+         "Registers X.A and X.B share bits at address 0x102"},
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U64" ACCESS="RW" MSB="31"/>
+            <REGISTER ID="B" ADDRESS="0x104" TYPE="OSAL_U32" ACCESS="RW"/>)",
+         ""},
+        {R"(<REGISTER ID="B" ADDRESS="0x104" TYPE="OSAL_U32" ACCESS="RW" MSB="0"/>
+            <REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U64" ACCESS="RW" MSB="32"/>)",
+         "Registers X.A and X.B share bits at address 0x104"},
+        // A floating-point register holds its whole word.
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_FLOAT" ACCESS="RW"/>
+            <REGISTER ID="B" ADDRESS="0x103" TYPE="OSAL_U8" ACCESS="RW" LSB="7"/>)",
+         "Registers X.A and X.B share bits at address 0x103"},
+        // Another address type is another address space.
+        {R"(<REGISTER ID="A" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW" ADDRTYPE="0"/>
+            <REGISTER ID="B" ADDRESS="0x100" TYPE="OSAL_U32" ACCESS="RW"/>)",
+         ""},
+        // Across groups: AE_GAIN holds bits 4 to 15 at 0x20000100.
+        {R"(<REGISTER ID="A" ADDRESS="0x20000100" TYPE="OSAL_U32" ACCESS="RW" MSB="3"/>)", ""},
+        {R"(<REGISTER ID="A" ADDRESS="0x20000100" TYPE="OSAL_U32" ACCESS="RW" MSB="4"/>)",
+         "Registers X.A and AE_REGS.AE_GAIN share bits at address 0x20000100"},
+    };
+    TempFiles files;
+    for (const Case &c : cases) {
+        const QByteArray group = QByteArray("<REG_DEF>\n<GROUP ID=\"X\">") + c.registers + "</GROUP>";
+        const QString path = files.Write(QStringLiteral("registers.xml"), Patched("<REG_DEF>", group.constData()));
+        TbxXmlInstance doc;
+        const bool loads = *c.error == '\0';
+        EXPECT_EQ(doc.LoadFromFile(path, 1, XML_TYPE_TBX), loads) << c.registers;
+        EXPECT_EQ(doc.GetLastError(), loads ? QString() : kLoadFailed1.arg(QLatin1String(c.error), path)) << c.registers;
+        EXPECT_EQ(doc.GetRegGroupDefs().size(), loads ? 2u : 0u) << "a refused table keeps nothing of its own";
     }
 }
 

@@ -23,12 +23,12 @@ long long Clamp(long long value, long long lo, long long hi)
     return std::max(lo, std::min(hi, value));
 }
 
+} // namespace
+
 std::string Hex(long long value)
 {
     return value < 0 ? "-" + QString::number(-value, 16).toStdString() : QString::number(value, 16).toStdString();
 }
-
-} // namespace
 
 TableValues ValuesOf(const Args &a)
 {

@@ -26,6 +26,9 @@ struct TableValues {
     long long dependent = 150;  // the item whose range is [low, 2 low + 10]
 };
 
+// A whole number as a table writes a dimension: hexadecimal, a sign before a negative one.
+std::string Hex(long long value);
+
 TableValues ValuesOf(const Args &a);
 // The saved value of the array: elements numbers 1, 2, 3, ...
 std::string GridText(long long elements);
