@@ -44,6 +44,10 @@ extern "C" __attribute__((visibility("default"))) const char *__tsan_default_sup
            "deadlock:CPLCreateOrAcquireMutexEx\n";
 }
 
+// What the link asks for, so that this object, and with it the two functions above and below, is
+// part of every program that links the rules (the sanitizer's runtime has weak forms of both).
+extern "C" __attribute__((visibility("default"))) const int tb_tsan_rules_anchor = 0;
+
 // A longer history of each thread's accesses than the default (2), so that the earlier access of a
 // report keeps its stack: Qt's connect beside an emission is left out by that stack's top frame
 // above. Four keeps it to some megabytes a thread.
