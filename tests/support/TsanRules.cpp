@@ -35,6 +35,15 @@ extern "C" __attribute__((visibility("default"))) const char *__tsan_default_sup
            // only where one of its accesses is such a load. Our code holds no QAtomicPointer of
            // that type; a std::atomic of ours stays checked (TsanReportsRace.AtomicThreadDataPointer).
            "race:QBasicAtomicPointer<QThreadData>::loadRelaxed\n"
+           // The emission's load of a new connection's receiver (doActivate), against the
+           // connect's relaxed store once the connecting thread's stack has left the history: its
+           // function names are those of a QAtomicPointer<QObject> load of ours, its file is not.
+           // QtCore's own code reaches its atomic operations through its build tree's forwarding
+           // headers (QtCore/../../src/corelib/thread/), ours through the installed headers, so
+           // that this rule names the frame of an atomic operation compiled into QtCore: such
+           // operations of ours stay checked (TsanReportsRace.QAtomicObjectPointer,
+           // AtomicObjectPointer), and so do the emission's plain reads (BlockSignalsDuringEmission).
+           "race:QtCore/../../src/corelib/thread/qbasicatomic.h\n"
            // GDAL's own lock order, when OpenCV's image codecs first register its drivers
            // (GDALAllRegister): two of its mutexes in both orders, one of them taken inside
            // CPLCreateOrAcquireMutexEx (which makes or takes GDAL's lazily made mutexes). A
