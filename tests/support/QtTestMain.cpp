@@ -5,49 +5,16 @@
 #include <gtest/gtest.h>
 
 #ifdef __SANITIZE_THREAD__
-// The test executable exports its cv::parallel_for_ (below), which OpenCV declares without a
-// visibility of its own.
-#pragma GCC visibility push(default)
 #include <opencv2/core/utility.hpp>
-#pragma GCC visibility pop
-#include <sanitizer/tsan_interface.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <link.h>
 #include <string>
 
 namespace {
-
-// OpenCV hands a loop's stripes to its threads, and their end back, through TBB, which is not
-// built with the sanitizer: the caller's writes are ordered before each stripe and each stripe
-// before the caller goes on, as OpenCV guarantees. The stripes stay unordered among themselves.
-class OrderedLoopBody : public cv::ParallelLoopBody
-{
-public:
-    explicit OrderedLoopBody(const cv::ParallelLoopBody &body) : body_(body) {}
-
-    void operator()(const cv::Range &range) const override
-    {
-        __tsan_acquire(const_cast<char *>(&start_));
-        body_(range);
-        __tsan_release(const_cast<char *>(&end_));
-    }
-
-    void Start() { __tsan_release(&start_); }
-    void End() { __tsan_acquire(&end_); }
-
-private:
-    const cv::ParallelLoopBody &body_;
-    char start_ = 0;
-    char end_ = 0;
-};
-
-using ParallelFor = void (*)(const cv::Range &, const cv::ParallelLoopBody &, double);
 
 // The folder of the QtCore this process runs with, "" if none is loaded.
 std::string LoadedQtCoreFolder()
@@ -88,20 +55,6 @@ bool RunsWithInstrumentedQtCore()
 }
 
 } // namespace
-
-void cv::parallel_for_(const cv::Range &range, const cv::ParallelLoopBody &body, double nstripes)
-{
-    static const auto opencv = reinterpret_cast<ParallelFor>(
-        dlsym(RTLD_NEXT, "_ZN2cv13parallel_for_ERKNS_5RangeERKNS_16ParallelLoopBodyEd"));
-    if (opencv == nullptr) {
-        std::fprintf(stderr, "thread sanitizer test main: cv::parallel_for_ not found\n");
-        std::abort();
-    }
-    OrderedLoopBody ordered(body);
-    ordered.Start();
-    opencv(range, ordered, nstripes);
-    ordered.End();
-}
 #endif
 
 // Qt's offscreen platform keeps its screen objects until the process ends; LeakSanitizer
@@ -136,7 +89,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     OrbNumericLocale::KeepC();
 #ifdef __SANITIZE_THREAD__
-    // OpenCV's loops run on four threads of its pool (the hand-over is ordered above).
+    // OpenCV's loops run on four threads of its pool (the rules' object orders the hand-over).
     cv::setNumThreads(std::min(4, cv::getNumberOfCPUs()));
 #endif
     ::testing::InitGoogleTest(&argc, argv);

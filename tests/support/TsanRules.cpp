@@ -1,5 +1,64 @@
 // The ThreadSanitizer rules and options of every test program and of the sweep's programs
-// (tb_tsan_rules).
+// (tb_tsan_rules), and in the sanitizer's build the order of OpenCV's loops.
+
+#ifdef __SANITIZE_THREAD__
+// The program exports its cv::parallel_for_ (below), which OpenCV declares without a visibility
+// of its own.
+#pragma GCC visibility push(default)
+#include <opencv2/core/utility.hpp>
+#pragma GCC visibility pop
+#include <sanitizer/tsan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace {
+
+// OpenCV hands a loop's stripes to its threads, and their end back, through TBB, which is not
+// built with the sanitizer: the caller's writes are ordered before each stripe and each stripe
+// before the caller goes on, as OpenCV guarantees. The stripes stay unordered among themselves.
+class OrderedLoopBody : public cv::ParallelLoopBody
+{
+public:
+    explicit OrderedLoopBody(const cv::ParallelLoopBody &body) : body_(body) {}
+
+    void operator()(const cv::Range &range) const override
+    {
+        __tsan_acquire(const_cast<char *>(&start_));
+        body_(range);
+        __tsan_release(const_cast<char *>(&end_));
+    }
+
+    void Start() { __tsan_release(&start_); }
+    void End() { __tsan_acquire(&end_); }
+
+private:
+    const cv::ParallelLoopBody &body_;
+    char start_ = 0;
+    char end_ = 0;
+};
+
+using ParallelFor = void (*)(const cv::Range &, const cv::ParallelLoopBody &, double);
+
+} // namespace
+
+// Every loop of the program's libraries comes here first (the program exports it), then goes to
+// OpenCV's own.
+void cv::parallel_for_(const cv::Range &range, const cv::ParallelLoopBody &body, double nstripes)
+{
+    static const auto opencv = reinterpret_cast<ParallelFor>(
+        dlsym(RTLD_NEXT, "_ZN2cv13parallel_for_ERKNS_5RangeERKNS_16ParallelLoopBodyEd"));
+    if (opencv == nullptr) {
+        std::fprintf(stderr, "thread sanitizer rules: cv::parallel_for_ not found\n");
+        std::abort();
+    }
+    OrderedLoopBody ordered(body);
+    ordered.Start();
+    opencv(range, ordered, nstripes);
+    ordered.End();
+}
+#endif
 
 // Qt's own code is built with the sanitizer too; TBB and GDAL are not. Each rule names one frame of
 // such a library: the function that makes the access itself (the top frame), or a Qt atomic
@@ -53,8 +112,9 @@ extern "C" __attribute__((visibility("default"))) const char *__tsan_default_sup
            "deadlock:CPLCreateOrAcquireMutexEx\n";
 }
 
-// What the link asks for, so that this object, and with it the two functions above and below, is
-// part of every program that links the rules (the sanitizer's runtime has weak forms of both).
+// What the link asks for, so that this object, and with it the rule functions above and below and
+// the order of OpenCV's loops, is part of every program that links the rules (the sanitizer's
+// runtime has weak forms of the rule functions).
 extern "C" __attribute__((visibility("default"))) const int tb_tsan_rules_anchor = 0;
 
 // A longer history of each thread's accesses than the default (2), so that the earlier access of a
