@@ -18,6 +18,10 @@
 #include <thread>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace sweep {
 
 namespace {
@@ -72,6 +76,23 @@ int ThreadCount()
         ::closedir(tasks);
     }
     return count;
+}
+
+/* The child leaves with _exit, which skips LeakSanitizer's check at the end: the memory the call
+   left unreachable is looked for once it has returned (sanitizer builds); empty when none is. */
+std::string Leaks(const std::string &printedPath)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (__lsan_do_recoverable_leak_check() == 0)
+        return std::string();
+    std::fflush(stderr);
+    const std::string printed = ReadFile(printedPath);
+    const std::size_t report = printed.rfind("ERROR: LeakSanitizer");
+    return "leaks memory: " + printed.substr(report == std::string::npos ? 0 : report, 4000);
+#else
+    (void)printedPath;
+    return std::string();
+#endif
 }
 
 // The build's factor for a sanitizer's slower calls (tests/sweep/CMakeLists.txt).
@@ -440,7 +461,11 @@ Verdict ReadVerdict(const std::string &text)
     std::fflush(stderr);
     std::cout.flush();
     std::cerr.flush();
-    Judge(row, call, outcome, context, ReadFile(printedPath), verdict);
+    const std::string printedText = ReadFile(printedPath);
+    const std::string leaks = Leaks(printedPath);
+    Judge(row, call, outcome, context, printedText, verdict);
+    if (!leaks.empty())
+        verdict.problems.push_back(leaks);
     WriteVerdict(verdictFd, verdict);
     ::_exit(0);
 }

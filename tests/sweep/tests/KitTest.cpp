@@ -120,6 +120,32 @@ TEST(SweepKit, FaultsOfACall)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Memory the call leaves unreachable, allocated in a frame that is gone when the leaks are looked for.
+__attribute__((noinline)) void Leak(double gain)
+{
+    static double *volatile held;
+    held = new double[64];
+    held[0] = gain;
+    held = nullptr;
+}
+
+TEST(SweepKit, LeaksOfACallAreReported)
+{
+    const Row accepting = Gain([](const sweep::Args &a, sweep::Call &c) {
+        Leak(a.real("gain"));
+        c.expect(true, "something");
+        return c.accepted();
+    });
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(accepting, Valued(accepting, "0"))), "leaks memory"));
+    const Row refusing = Gain([](const sweep::Args &a, sweep::Call &c) {
+        Leak(a.real("gain"));
+        return c.refused("gain below 0");
+    });
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(refusing, Valued(refusing, "-1"))), "leaks memory"));
+}
+#endif
+
 TEST(SweepKit, SoundCallsPass)
 {
     const Row row = Gain([](const sweep::Args &a, sweep::Call &c) {
