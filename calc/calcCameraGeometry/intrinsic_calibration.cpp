@@ -1254,6 +1254,14 @@ int camera_calib_inputpara2mat(const camera_calib_opt_param *options, const came
         printf("camera_calib_inputpara2mat: the guess's focal_lengths or dPrincipalPoint are not numbers\n");
         return kInvalidGuess;
     }
+    const bool fixed[3] = {options->fix_k1, options->fix_k2, options->fix_k3};
+    for (int i = 0; i < 3; ++i) {
+        if ((options->bUseIntrinsicGuess || fixed[i]) && !std::isfinite(guess->dist_coeffs[i])) {
+            printf("camera_calib_inputpara2mat: the guess's dist_coeffs[%d] (%g) is not a number\n", i,
+                   guess->dist_coeffs[i]);
+            return kInvalidGuess;
+        }
+    }
     if (options->bUseIntrinsicGuess) {
         flags |= cv::CALIB_USE_INTRINSIC_GUESS;
         camera_matrix.at<double>(0, 0) = guess->focal_lengths[0];
@@ -1263,7 +1271,6 @@ int camera_calib_inputpara2mat(const camera_calib_opt_param *options, const came
         for (int i = 0; i < 3; ++i)
             d[distIndex[i]] = guess->dist_coeffs[i];
     }
-    const bool fixed[3] = {options->fix_k1, options->fix_k2, options->fix_k3};
     const int fixFlags[3] = {cv::CALIB_FIX_K1, cv::CALIB_FIX_K2, cv::CALIB_FIX_K3};
     for (int i = 0; i < 3; ++i) {
         if (fixed[i]) {

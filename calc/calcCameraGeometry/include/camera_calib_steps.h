@@ -33,7 +33,8 @@ CALC_CAMERA_GEOMETRY_EXPORT int push_chessborad_to_vector(const camera_calib_cb_
                                                           std::vector<cv::Point3f> &points);
 
 /* Starting camera matrix, distortion vector (k1, k2, p1, p2, k3) and calibration flags; 0, -1 for
- * a missing record, 6 for a used guess whose focal lengths or principal point are not numbers. */
+ * a missing record, 6 for a used guess whose focal lengths or principal point are not numbers, or a
+ * distortion coefficient the guess gives (used or held) that is not a finite number. */
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_inputpara2mat(const camera_calib_opt_param *options,
                                                            const camera_calib_intrinsic_param *guess,
                                                            cv::Mat &camera_matrix, cv::Mat &dist_coeffs,

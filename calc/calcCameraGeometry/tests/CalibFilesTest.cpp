@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -151,6 +152,20 @@ TEST(StartingModel, FlagsAndCoefficientsFollowTheOptions)
     EXPECT_EQ(0.05, result.dist_coeffs[1]);
     EXPECT_EQ(-0.01, result.dist_coeffs[2]);
     EXPECT_EQ(-1, camera_calib_mat2struct(cv::Mat::eye(2, 2, CV_64F), d, &result));
+
+    // A coefficient the guess gives, used or held, must be a number; one neither used nor held is not read.
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        camera_calib_intrinsic_param badGuess = guess;
+        badGuess.dist_coeffs[2] = bad;
+        options = {};
+        options.distortion_model = 1;
+        EXPECT_EQ(0, camera_calib_inputpara2mat(&options, &badGuess, k, d, flags)) << bad;
+        options.fix_k3 = true;
+        EXPECT_EQ(6, camera_calib_inputpara2mat(&options, &badGuess, k, d, flags)) << bad;
+        options.fix_k3 = false;
+        options.bUseIntrinsicGuess = true;
+        EXPECT_EQ(6, camera_calib_inputpara2mat(&options, &badGuess, k, d, flags)) << bad;
+    }
 }
 
 TEST(BoardTemplate, RowsOuterInSquares)

@@ -105,6 +105,15 @@ camera_calib_dis_param Seeded()
     return out;
 }
 
+// A conversion fills the whole DIS record and reads the lens's numbers and size only: the message of
+// its intrinsics is the calibration's text for the user.
+void ConversionFields(sweep::Row &row)
+{
+    row.outputFields({"camera_calib_dis_param"});
+    row.unsweptFields({"camera_calib_intrinsic_param.message"}, "the calibration's text for the user: a conversion "
+                                                                "reads the lens's numbers and size only");
+}
+
 // The fixed-point lens table of a successful conversion: the lens's own numbers, rounded.
 void CheckLensTable(sweep::Call &c, const camera_calib_intrinsic_param &in, const camera_calib_dis_param &out)
 {
@@ -271,6 +280,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
     row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
+    ConversionFields(row);
     row.siblings = "DIS conversion intrinsics";
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -291,9 +301,12 @@ SWEEP_ROW(calcCameraGeometry, "isp_calib_camera_dis_set_check_range")
 {
     row.whole("soc", sweep::Kind::Choice, 1).upTo(2).codes(0, 2);
     // The table only states the limits; the conversions refuse a size against them (their rows).
-    row.size("image", 1920, 1080)
+    row.size("image", 1920, 1080).field({"image_width", "image_height"})
         .without({"0 x 0", "0 wide", "0 high", "-1 x -1"}, "the table's bounds are shares of any image size")
         .anyValue("the table states the limits for any image: the conversions refuse a size against them");
+    row.outputFields({"camera_calib_ability"});
+    row.unsweptFields({"focal_lengths", "dPrincipalPoint", "dist_coeffs", "camera_calib_intrinsic_param.message"},
+                      "the limits are the families' own: only the principal point's bounds follow the image size");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_intrinsic_param in{};
         in.image_width = uint32_t(a.extent("image").width);
@@ -318,6 +331,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
     row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
+    ConversionFields(row);
     row.siblings = "DIS conversion intrinsics";
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
@@ -338,6 +352,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
     row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"}).domain(-0.7, 1.0);
     row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"}).domain(720, 8192);
     PrincipalPointGroup(row);
+    ConversionFields(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::Args withRatio = a;
         sweep::Value ratio;
@@ -361,6 +376,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
     row.insidePending = sweep::kInsideRefused;
     // Family 1 takes k1 in -0.7..1.
     IntrinsicParams(row, -0.28, -0.7, 1.0);
+    ConversionFields(row);
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -375,6 +391,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
     // A lens whose curve turns back short of the image corners (k1 = -0.9, and -1 among the
     // derived values): inverted on a crop of the image it reaches.
     IntrinsicParams(row, -0.9);
+    ConversionFields(row);
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -389,6 +406,11 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3r1c2_ratio")
     row.real("junction", sweep::Kind::Ratio, 0.5).domain(0, INT32_MAX / 1e5);
     row.real("kc_opt0[1]", sweep::Kind::Real, -0.1).field({"kc_opt0"}).domain(-16, 16);
     row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"}).domain(-16, 16);
+    row.outputFields({"camera_calib_dis_param"});
+    row.unsweptFields({"camera_calib_intrinsic_param.focal_lengths", "camera_calib_intrinsic_param.dPrincipalPoint",
+                       "camera_calib_intrinsic_param.image_width", "camera_calib_intrinsic_param.image_height",
+                       "camera_calib_intrinsic_param.message"},
+                      "the tables are written from the lens's radial coefficients alone");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_intrinsic_param in{};
         in.dist_coeffs[0] = a.real("k1");
@@ -574,8 +596,47 @@ SWEEP_ROW(calcCameraGeometry, "perspective_mapping_function")
     };
 }
 
+namespace {
+
+constexpr const char *kMessageText =
+    "the text for the user: the entry writes it, or appends a failure's text to what the field holds (kept up to its "
+    "terminator or the field's end); a guess's message is not read";
+const std::vector<std::string> kOptionFlags{"bUseIntrinsicGuess", "fix_k1", "fix_k2", "fix_k3"};
+
+// The options' flags: the guess used, and each coefficient held at the guess's value.
+void OptionFlags(sweep::Row &row, long long useGuess)
+{
+    row.flag("bUseIntrinsicGuess", useGuess);
+    row.flag("fix_k1", 0).field({"fix_k1", "dist_coeffs[0]"});
+    row.flag("fix_k2", 0).field({"fix_k2", "dist_coeffs[1]"});
+    row.flag("fix_k3", 0).field({"fix_k3", "dist_coeffs[2]"});
+}
+
+// The flags of the call into the options; false, with the flag named, for a value no C bool holds (the
+// row, the caller, cannot give the entry one).
+bool SetOptionFlags(const sweep::Args &a, camera_calib_opt_param &options, std::string &refusal)
+{
+    bool *fields[4] = {&options.bUseIntrinsicGuess, &options.fix_k1, &options.fix_k2, &options.fix_k3};
+    for (std::size_t i = 0; i < kOptionFlags.size(); ++i) {
+        const long long v = a.whole(kOptionFlags[i]);
+        if (v != 0 && v != 1) {
+            refusal = kOptionFlags[i] + " = " + std::to_string(v) + ": a bool holds 0 or 1 only";
+            return false;
+        }
+        *fields[i] = v == 1;
+    }
+    return true;
+}
+
+} // namespace
+
 SWEEP_ROW(calcCameraGeometry, "check_input_param")
 {
+    row.outputFields({"camera_calib_measurement", "focal_lengths", "dPrincipalPoint", "dist_coeffs",
+                      "camera_calib_intrinsic_param.image_width", "camera_calib_intrinsic_param.image_height"});
+    row.unsweptFields({"camera_calib_intrinsic_param.message"}, kMessageText);
+    row.unsweptFields({"image_dir", "distortion_model", "bUseIntrinsicGuess", "fix_k1", "fix_k2", "fix_k3"},
+                      "the step checks the chessboard's size alone");
     row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim"}).domain(3, 1024);
     row.whole("u32Height", sweep::Kind::Count, 6).field({"stCbDim"}).domain(3, 1024);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -617,9 +678,16 @@ SWEEP_ROW(calcCameraGeometry, "check_input_param2")
     row.real("k1", sweep::Kind::Real, -0.1).field({"dist_coeffs"}).anyValue(kAnyStartCoefficient);
     row.size("image", 1280, 720).field({"dPrincipalPoint", "width", "height"}).domain(1, kLargestPhotoSide);
     GuessedPrincipalPoint(row);
+    OptionFlags(row, 1);
+    row.unsweptFields({"camera_calib_intrinsic_param.message"}, kMessageText);
+    row.unsweptFields({"image_dir", "stCbDim", "distortion_model", "camera_calib_intrinsic_param.image_width",
+                       "camera_calib_intrinsic_param.image_height"},
+                      "the step checks the guess against the image size it is given");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_opt_param options{};
-        options.bUseIntrinsicGuess = true;
+        std::string refusal;
+        if (!SetOptionFlags(a, options, refusal))
+            return c.refused(refusal);
         camera_calib_intrinsic_param guess{};
         guess.focal_lengths[0] = a.real("fx");
         guess.focal_lengths[1] = 900.0;
@@ -630,8 +698,11 @@ SWEEP_ROW(calcCameraGeometry, "check_input_param2")
         if (check_input_param2(&options, &guess, &result, uint32_t(a.extent("image").width),
                                uint32_t(a.extent("image").height)) != 0)
             return c.refused(result.message);
-        c.expect(guess.focal_lengths[0] >= 64 && guess.focal_lengths[0] <= 1173417 && std::isfinite(guess.dist_coeffs[0]),
-                 "a guess in range");
+        c.expect(result.message[0] == '\0', "no failure text");
+        if (options.bUseIntrinsicGuess)
+            c.expect(guess.focal_lengths[0] >= 64 && guess.focal_lengths[0] <= 1173417, "a guess in range");
+        if (options.bUseIntrinsicGuess || options.fix_k1)
+            c.expect(std::isfinite(guess.dist_coeffs[0]), "a coefficient that is a number");
         return c.accepted();
     };
 }
@@ -647,8 +718,6 @@ std::vector<cv::Point2f> BoardCorners(double shiftX)
             corners.emplace_back(float(100 + shiftX + 40 * j + 2 * i), float(80 + 40 * i + 1 * j));
     return corners;
 }
-
-const camera_calib_cb_dim kBoard{9, 6};
 
 constexpr int kPhotographs = 6;
 
@@ -712,8 +781,18 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
         .measuredAsScene();
     // The inner corners of a row of the board the photographs show.
     row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"}).codes({9});
+    row.whole("u32Height", sweep::Kind::Count, 6).field({"stCbDim", "chessboard"}).codes({6});
     row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7).anyValue(kAnyDistortionModel);
     row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
+    // The guess's principal point within 35 % to 65 % of the photographs' 1280 x 720.
+    row.real("guess cx", sweep::Kind::Real, 640.0).field({"dPrincipalPoint"})
+        .domain(double(0.35f) * 1280, double(0.65f) * 1280);
+    row.real("guess k1", sweep::Kind::Real, 0.0).field({"dist_coeffs"}).anyValue(kAnyStartCoefficient);
+    OptionFlags(row, 1);
+    row.outputFields({"camera_calib_measurement"});
+    row.unsweptFields({"camera_calib_intrinsic_param.message"}, kMessageText);
+    row.unsweptFields({"camera_calib_intrinsic_param.image_width", "camera_calib_intrinsic_param.image_height"},
+                      "the photographs give the size: the guess's is not read, the result's is written");
     row.deadlineSeconds = 120;
     // The calibration's report of its reprojection errors on success.
     row.successTexts = {"every image error\uff1a", "avr error new:", "Total average error\uff1a"};
@@ -722,14 +801,17 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
             return c.refused("the row cannot draw its photographs");
         camera_calib_opt_param options{};
         snprintf(options.image_dir, sizeof(options.image_dir), "%s", a.text("image_dir").c_str());
-        options.stCbDim = {uint32_t(a.whole("u32Width")), 6};
+        options.stCbDim = {uint32_t(a.whole("u32Width")), uint32_t(a.whole("u32Height"))};
         options.distortion_model = uint32_t(a.whole("distortion_model"));
-        options.bUseIntrinsicGuess = true;
+        std::string refusal;
+        if (!SetOptionFlags(a, options, refusal))
+            return c.refused(refusal);
         camera_calib_intrinsic_param guess{};
         guess.focal_lengths[0] = a.real("guess fx");
         guess.focal_lengths[1] = 900.0;
-        guess.dPrincipalPoint[0] = 640.0;
+        guess.dPrincipalPoint[0] = a.real("guess cx");
         guess.dPrincipalPoint[1] = 360.0;
+        guess.dist_coeffs[0] = a.real("guess k1");
         camera_calib_intrinsic_param result{};
         camera_calib_measurement measurement{};
         if (camera_calib_get_intrinsic_params(&options, &guess, &result, &measurement) != 0)
@@ -751,22 +833,38 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_inputpara2mat")
 {
     row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"})
         .anyValue("the guess is handed on as it is: the calibration's own check refuses one out of range");
+    row.real("cx", sweep::Kind::Real, 640.0).field({"dPrincipalPoint"})
+        .anyValue("the guess is handed on as it is: the calibration's own check refuses one out of range");
+    row.real("k1", sweep::Kind::Real, -0.1).field({"dist_coeffs"}).anyValue(kAnyStartCoefficient);
     row.whole("distortion_model", sweep::Kind::Choice, 3).upTo(7).anyValue(kAnyDistortionModel);
+    OptionFlags(row, 1);
+    row.unsweptFields({"image_dir", "stCbDim", "camera_calib_intrinsic_param.image_width",
+                       "camera_calib_intrinsic_param.image_height", "camera_calib_intrinsic_param.message"},
+                      "the starting matrices hold the guess's lens numbers only");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_opt_param options{};
-        options.bUseIntrinsicGuess = true;
+        std::string refusal;
+        if (!SetOptionFlags(a, options, refusal))
+            return c.refused(refusal);
         options.distortion_model = uint32_t(a.whole("distortion_model"));
         camera_calib_intrinsic_param guess{};
         guess.focal_lengths[0] = a.real("fx");
         guess.focal_lengths[1] = 900.0;
+        guess.dPrincipalPoint[0] = a.real("cx");
+        guess.dPrincipalPoint[1] = 360.0;
+        guess.dist_coeffs[0] = a.real("k1");
         cv::Mat camera, dist;
         int flags = 0;
         if (camera_calib_inputpara2mat(&options, &guess, camera, dist, flags) != 0)
             return c.refused();
         c.expect(camera.rows == 3 && camera.cols == 3 && dist.total() == 5, "a 3 x 3 matrix and 5 coefficients");
-        // The guess is handed on as it is; the calibration's own check refuses one out of range.
-        c.expect(std::isnan(a.real("fx")) ? std::isnan(camera.at<double>(0, 0)) : camera.at<double>(0, 0) == a.real("fx"),
-                 "fx handed on");
+        // The guess is handed on as it is when used; the calibration's own check refuses one out of range.
+        const double fx = options.bUseIntrinsicGuess ? a.real("fx") : 1.0;
+        c.expect(std::isnan(fx) ? std::isnan(camera.at<double>(0, 0)) : camera.at<double>(0, 0) == fx, "fx handed on");
+        const bool k1Given = options.bUseIntrinsicGuess || options.fix_k1;
+        const double k1 = k1Given && options.distortion_model != 0 ? a.real("k1") : 0.0;
+        const double d0 = dist.at<double>(0);
+        c.expect(std::isnan(k1) ? std::isnan(d0) : d0 == k1, "k1 handed on when used or held");
         return c.accepted();
     };
 }
@@ -777,6 +875,9 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_mat2struct")
         .anyValue("a camera matrix is copied as it is: the conversions check the focal length they take");
     // OpenCV's vectors hold 5, 8, 12 or 14 coefficients: the row gives them as a row.
     row.whole("dist_coeffs", sweep::Kind::Count, 5).field({"dist_coeffs"}).codes({5, 8, 12, 14});
+    row.outputFields({"focal_lengths", "dPrincipalPoint"});
+    row.unsweptFields({"image_width", "image_height", "message"},
+                      "neither read nor written: the matrices hold no image size and no text");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         cv::Mat camera = cv::Mat::eye(3, 3, CV_64F);
         camera.at<double>(0, 0) = a.real("fx");
@@ -816,11 +917,19 @@ SWEEP_ROW(calcCameraGeometry, "checkimgtype")
         .field({"corners"})
         .without({"NaN", "+inf", "-inf"}, "corner coordinates are floats: one that is no number clamps to 0")
         .anyValue("a board may lie anywhere, also partly outside the image");
+    // The board's columns and rows, at most the 9 x 6 of the corners given (a smaller board is their first
+    // corners).
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"}).domain(3, 9);
+    row.whole("u32Height", sweep::Kind::Count, 6).field({"dim", "corners"}).domain(3, 6);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const camera_calib_cb_dim dim{uint32_t(a.whole("u32Width")), uint32_t(a.whole("u32Height"))};
         const int kind = checkimgtype(BoardCorners(a.real("shift")), int(a.extent("image").width),
-                                      int(a.extent("image").height), kBoard);
+                                      int(a.extent("image").height), dim);
         if (kind < 0)
             return c.refused("checkimgtype: no kind in an image without width or height");
+        // Every board is small, medium or large: no kind is the answer for corners that make no board.
+        if (kind == 0)
+            return c.refused("checkimgtype: the corners make no board of that dim");
         c.within(kind, 0, 7, "large, medium and small flags");
         return c.accepted();
     };
@@ -831,11 +940,12 @@ SWEEP_ROW(calcCameraGeometry, "dist2point")
     row.size("image", 1280, 720).field({"width", "height"}).domain(1, kLargestPhotoSide);
     // The board's columns, at most the 9 of the corners given (a smaller board is their first columns).
     row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"}).domain(3, 9);
+    row.whole("u32Height", sweep::Kind::Count, 6).field({"dim", "corners"}).domain(3, 6);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         double d[4] = {-1, -1, -1, -1};
         c.output(d, sizeof(d), "distances");
         const int rc = dist2point(BoardCorners(0), int(a.extent("image").width), int(a.extent("image").height),
-                                  camera_calib_cb_dim{uint32_t(a.whole("u32Width")), 6}, d);
+                                  camera_calib_cb_dim{uint32_t(a.whole("u32Width")), uint32_t(a.whole("u32Height"))}, d);
         if (rc != 0)
             return c.refused("dist2point: the corners do not make a board of that dim, or the image has no width or "
                              "height");
@@ -855,13 +965,22 @@ SWEEP_ROW(calcCameraGeometry, "range_cover_cal")
         .domain(0, kLargestPhotoSide);
     row.whole("boards", sweep::Kind::Count, 2).field({"image_points"})
         .anyValue("the boards are a vector, which brings its own count: the row draws at most 16");
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim"})
+        .anyValue("corners that make no board of the dim are no board: the coverage warns that every kind is missing");
+    row.whole("u32Height", sweep::Kind::Count, 6).field({"dim"})
+        .anyValue("corners that make no board of the dim are no board: the coverage warns that every kind is missing");
+    row.unsweptFields({"message"}, "the warnings are appended to the text the field holds, kept up to its terminator "
+                                   "or the field's end");
+    row.unsweptFields({"focal_lengths", "dPrincipalPoint", "dist_coeffs", "image_width", "image_height"},
+                      "the coverage is of the boards' corners in the image size it is given");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long boards = a.whole("boards");
         std::vector<std::vector<cv::Point2f>> points;
         for (long long i = 0; i < std::min(boards, 16LL); ++i)
             points.push_back(BoardCorners(40.0 * double(i)));
         camera_calib_intrinsic_param result{};
-        const int rc = range_cover_cal(points, int(a.extent("image").width), int(a.extent("image").height), kBoard,
+        const camera_calib_cb_dim dim{uint32_t(a.whole("u32Width")), uint32_t(a.whole("u32Height"))};
+        const int rc = range_cover_cal(points, int(a.extent("image").width), int(a.extent("image").height), dim,
                                        &result);
         if (rc != 0)
             return result.message[0] != '\0' ? c.refused(result.message) : c.refused();
