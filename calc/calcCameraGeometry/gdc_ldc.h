@@ -123,8 +123,9 @@ CALC_CAMERA_GEOMETRY_EXPORT int perspective_mapping_function(kz_point *dst, kz_p
 CALC_CAMERA_GEOMETRY_EXPORT int mpi_gdc_add_ldc_v3_task(const camera_calib_ldcv3_intrinsic_param *intrinsics,
                                                         const camera_calib_dis_param *dis_param);
 /* Firmware parameters of the attribute set, then the scale search: 1 for a missing record,
- * -1 for a focal length of 0 or below or an image side outside 1..8191, else the search's code
- * (0, 10 or -1). */
+ * -1 for a focal length outside 64..1173417 pixels (x 100), a principal point outside the image, an
+ * image side outside 1..8191, a ratio outside 0..100, a max_du outside 0..32768, a coefficient
+ * (index 1..7) beyond +-1600000 or a dst_jun_pt below 0, else the search's code (0, 10 or -1). */
 CALC_CAMERA_GEOMETRY_EXPORT int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr,
                                                 gdc_fw_comm_param *fw_comm, gdc_fw_ldc_exp_param *fw_ldc);
 /* Scales the configuration until the border point's error converges: 0, or 10 after 100 corrections

@@ -67,6 +67,49 @@ bool ScaleSearchInput(const gdc_pointquery_cfg &cfg, uint8_t direction, kz_point
     return true;
 }
 
+/* The attributes a camera's correction can have: ratios in percent (0..100), the source weight in
+ * Q15 (0..32768), coefficients x 100000 within +-16 and a junction radius x 100000 of 0 or above,
+ * as a text naming the first field outside; empty when every field lies inside. The constant terms
+ * (index 0 of the coefficient rows) are not read. */
+std::string AttributeFault(const gdc_ldc_v3_attr &attr)
+{
+    constexpr int32_t kLargestCoefficient = 1600000;
+    char text[160];
+    const struct {
+        const char *field;
+        int32_t value;
+    } ratios[] = {{"x_ratio", attr.x_ratio}, {"y_ratio", attr.y_ratio}, {"xy_ratio", attr.xy_ratio}};
+    for (const auto &r : ratios) {
+        if (r.value < 0 || r.value > 100) {
+            snprintf(text, sizeof(text), "%s = %d, allowed 0..100 (percent)", r.field, r.value);
+            return text;
+        }
+    }
+    if (attr.max_du < 0 || attr.max_du > 32768) {
+        snprintf(text, sizeof(text), "max_du = %d, allowed 0..32768 (Q15)", attr.max_du);
+        return text;
+    }
+    for (int i = 1; i < 8; ++i) {
+        const struct {
+            const char *field;
+            int32_t value;
+        } rows[] = {{"src_calibration_ratio", attr.src_calibration_ratio[i]},
+                    {"dst_calibration_ratio", attr.dst_calibration_ratio[i]}};
+        for (const auto &r : rows) {
+            if (r.value < -kLargestCoefficient || r.value > kLargestCoefficient) {
+                snprintf(text, sizeof(text), "%s[%d] = %d, allowed %d..%d", r.field, i, r.value,
+                         -kLargestCoefficient, kLargestCoefficient);
+                return text;
+            }
+        }
+    }
+    if (attr.dst_jun_pt < 0) {
+        snprintf(text, sizeof(text), "dst_jun_pt = %d, allowed 0 and above", attr.dst_jun_pt);
+        return text;
+    }
+    return {};
+}
+
 /* The pixel pitch and the image size as a text naming the field when one cannot be a camera's;
  * empty when both can. */
 std::string CameraFault(const camera_calib_ldcv3_intrinsic_param &in)
@@ -94,8 +137,8 @@ struct LensSamples {
     std::vector<double> heights;
 };
 
-/* The table's |tan(angle)| and |height|; false for a zero, repeated or non-finite height, a
- * non-finite angle, a count outside 4..1000, or a height whose sign is not its angle's (a lens
+/* The table's |tan(angle)| and |height|; false for a zero, repeated or non-finite height, an
+ * angle beyond +-90 degrees (named in `signFault`) or whose tangent is not finite, a count outside 4..1000, or a height whose sign is not its angle's (a lens
  * images a field angle on its own side of the axis: a sample and its mirror image, both signs
  * turned, are one), which `signFault` then names. */
 bool ReadLensSamples(const camera_calib_ldcv3_intrinsic_param &in, LensSamples &samples, std::string &signFault)
@@ -104,6 +147,13 @@ bool ReadLensSamples(const camera_calib_ldcv3_intrinsic_param &in, LensSamples &
         return false;
     bool repeating = false;
     for (int i = 0; i < in.count; ++i) {
+        if (!(std::fabs(in.angles[i]) <= 90.0)) {
+            char text[160];
+            snprintf(text, sizeof(text), "angle %d (%g) is no field angle: allowed -90..90 degrees\n", i,
+                     in.angles[i]);
+            signFault = text;
+            return false;
+        }
         const double tangent = std::tan(in.angles[i] * kPi / 180.0);
         const double t = std::fabs(tangent);
         const double h = std::fabs(in.heights[i]);
@@ -355,8 +405,10 @@ void FillFirmwareParameters(const gdc_comm_cfg &comm, const gdc_ldc_v3_attr &att
         fw.poly0[i] = Blend(attr.src_calibration_ratio[1 + i], attr.dst_calibration_ratio[1 + i], attr.max_du);
     for (int i = 0; i < 4; ++i)
         fw.poly1[i] = Blend(attr.src_calibration_ratio[4 + i], attr.dst_calibration_ratio[4 + i], attr.max_du);
-    const int64_t junction = attr.dst_jun_pt;
-    fw.junction_r2 = static_cast<int32_t>((junction * junction * 4096 + 5000000000LL) / 10000000000LL);
+    // In 128 bits: the square of a radius beyond 47 (x 100000) times 4096 leaves 64.
+    const __int128 junction = attr.dst_jun_pt;
+    const int64_t junctionR2 = static_cast<int64_t>((junction * junction * 4096 + 5000000000LL) / 10000000000LL);
+    fw.junction_r2 = FieldValue(junctionR2, 0, INT32_MAX, "junction_r2", 0, "dst_jun_pt", attr.dst_jun_pt, notes);
     fw.stage1_enable = 0;
     fw.stage2_enable = 1;
 }
@@ -469,6 +521,11 @@ int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr, gdc_f
         printf("The principal point coord_shift (now %d, %d) must lie within the image of width %u, height %u "
                "(hundredths of a pixel)\n",
                attr->coord_shift_x, attr->coord_shift_y, comm->width, comm->height);
+        return -1;
+    }
+    const std::string fault = AttributeFault(*attr);
+    if (!fault.empty()) {
+        printf("gdc_ldc_exp_cfg: %s\n", fault.c_str());
         return -1;
     }
     // Filled apart, so that a scale that cannot be configured leaves the outputs as they were.

@@ -341,3 +341,83 @@ TEST(LdcFirmware, FinalScaleHalvesDownTo13FractionBits)
     EXPECT_EQ(25, fw.kinv_dec_bits);
     EXPECT_EQ(750, fw.inv_focal[0]);
 }
+
+// A sample's angle beyond +-90 degrees is no field angle, even where its tangent has the height's
+// sign (360.0001 degrees); the nearest valid table is taken.
+TEST(LdcV3Conversion, AnAngleBeyondAQuarterTurnIsADataError)
+{
+    const LensTable sheet = MakeLensTable(1.8, -0.12345, 0.01234, 60.0, 120);
+    for (const double angle : {360.0001, 180.5, 90.0001, -90.5, -360.0}) {
+        LensTable bad = sheet;
+        bad.angles[3] = angle;
+        Conversion c(bad, 2.0);
+        memset(&c.out, 0x33, sizeof(c.out));
+        EXPECT_EQ(10, c.Run()) << angle;
+        EXPECT_NE(std::string::npos, std::string(c.out.message).find("angle 3 (")) << c.out.message;
+        EXPECT_EQ(0x33333333, c.out.focal_len_x) << angle;
+    }
+    Conversion whole(sheet, 2.0);
+    EXPECT_EQ(0, whole.Run()) << whole.out.message;
+}
+
+// Attributes no correction has are refused before any output is written, naming the field; the
+// nearest valid ones are taken, and a junction radius beyond the query's reach is limited to its
+// field with a note.
+TEST(LdcFirmware, AttributesOutsideTheirRangesAreRefused)
+{
+    const gdc_comm_cfg comm{1920, 1080};
+    using Change = void (*)(gdc_ldc_v3_attr &);
+    const struct {
+        Change change;
+        const char *named;
+    } refused[] = {
+        {[](gdc_ldc_v3_attr &a) { a.xy_ratio = 101; }, "xy_ratio = 101"},
+        {[](gdc_ldc_v3_attr &a) { a.x_ratio = -1; }, "x_ratio = -1"},
+        {[](gdc_ldc_v3_attr &a) { a.y_ratio = INT32_MAX; }, "y_ratio = 2147483647"},
+        {[](gdc_ldc_v3_attr &a) { a.max_du = 32769; }, "max_du = 32769"},
+        {[](gdc_ldc_v3_attr &a) { a.max_du = -1; }, "max_du = -1"},
+        {[](gdc_ldc_v3_attr &a) { a.src_calibration_ratio[1] = 1600001; }, "src_calibration_ratio[1] = 1600001"},
+        {[](gdc_ldc_v3_attr &a) { a.dst_calibration_ratio[7] = INT32_MIN; }, "dst_calibration_ratio[7] = -2147483648"},
+        {[](gdc_ldc_v3_attr &a) { a.dst_jun_pt = -1; }, "dst_jun_pt = -1"},
+    };
+    for (const auto &r : refused) {
+        gdc_ldc_v3_attr attr = BarrelAttributes();
+        r.change(attr);
+        gdc_fw_comm_param fwComm;
+        gdc_fw_ldc_exp_param fw;
+        memset(&fwComm, 0x33, sizeof(fwComm));
+        memset(&fw, 0x33, sizeof(fw));
+        testing::internal::CaptureStdout();
+        const int result = gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(-1, result) << r.named;
+        EXPECT_NE(std::string::npos, out.find(r.named)) << out;
+        EXPECT_EQ(0x33333333, fwComm.type) << r.named;
+        EXPECT_EQ(0x33333333, fw.focal_q2[0]) << r.named;
+    }
+
+    const Change taken[] = {
+        [](gdc_ldc_v3_attr &a) { a.xy_ratio = 0; },
+        [](gdc_ldc_v3_attr &a) { a.aspect = false; a.x_ratio = 100; a.y_ratio = 0; },
+        [](gdc_ldc_v3_attr &a) { a.max_du = 0; },
+        [](gdc_ldc_v3_attr &a) { a.dst_calibration_ratio[7] = -1600000; },
+    };
+    for (std::size_t i = 0; i < sizeof(taken) / sizeof(taken[0]); ++i) {
+        gdc_ldc_v3_attr attr = BarrelAttributes();
+        taken[i](attr);
+        gdc_fw_comm_param fwComm{};
+        gdc_fw_ldc_exp_param fw{};
+        EXPECT_EQ(0, gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw)) << "case " << i;
+    }
+
+    gdc_ldc_v3_attr attr = BarrelAttributes();
+    attr.dst_jun_pt = INT32_MAX;
+    gdc_fw_comm_param fwComm{};
+    gdc_fw_ldc_exp_param fw{};
+    testing::internal::CaptureStdout();
+    const int result = gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(0, result) << out;
+    EXPECT_EQ(INT32_MAX, fw.junction_r2);
+    EXPECT_NE(std::string::npos, out.find("junction_r2[0] of dst_jun_pt = 2147483647")) << out;
+}

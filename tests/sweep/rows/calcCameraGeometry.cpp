@@ -436,13 +436,18 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
     row.size("image", 1920, 1080).field({"image_width", "image_height", "image HW"}).domain(1, 8191);
     row.whole("count", sweep::Kind::Count, 50).field({"count", "txt data", "data"}).domain(4, 1000);
     // Added to the fourth height (mm): any height the sheet's others leave rising or repeating.
-    row.real("height[3]", sweep::Kind::Real, 0.0).field({"data", "height"}).anyValue("a sheet's height is any length; a repeated or zero one is refused");
+    row.real("height[3]", sweep::Kind::Real, 0.0).field({"data", "height", "heights"}).anyValue("a sheet's height is any length; a repeated or zero one is refused");
+    // The fourth sample's field angle (degrees), up to a quarter turn either side of the axis; one on the
+    // other side than its height is refused.
+    row.real("angle[3]", sweep::Kind::Real, 4.8).field({"angle", "angles", "data"}).domain(-90, 90);
+    row.outputFields({"camera_calib_dis_param"});
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long count = a.whole("count");
         // A sheet of count rows (at least 4, at most 1000): a count beyond is refused before any row is read.
         LensSheet sheet(int(std::clamp(count, 4LL, 1000LL)));
         sheet.heights[3] += a.real("height[3]");
+        sheet.angles[3] = a.real("angle[3]");
         camera_calib_ldcv3_intrinsic_param in{};
         in.heights = sheet.heights.data();
         in.angles = sheet.angles.data();
@@ -463,22 +468,75 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
     };
 }
 
+namespace {
+
+// The row's whole values for 32-bit fields; false, naming the field, for one the field cannot hold.
+bool FitInt32(const sweep::Args &a, const std::vector<std::string> &names, std::string &refusal)
+{
+    for (const std::string &name : names) {
+        const long long v = a.whole(name);
+        if (v < INT32_MIN || v > INT32_MAX) {
+            refusal = name + " = " + std::to_string(v) + ": a 32-bit field holds no such value";
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<std::string> kLensAttributes{"focal_len_x", "focal_len_y", "coord_shift_x", "coord_shift_y",
+                                               "src_calibration_ratio"};
+
+// A lens coefficient x 100000 within +-16.
+constexpr long long kLargestLensCoefficient = 1600000;
+
+// The lens of an LDC v3 attribute set on the row's image: focal lengths (x 100), the principal point
+// (x 100) within the image, and k1 of the source table (x 100000).
+void LensAttributeParams(sweep::Row &row)
+{
+    for (const char *focal : {"focal_len_x", "focal_len_y"})
+        row.whole(focal, sweep::Kind::Whole, 90000).field({focal, "focal", "scale"}).domain(100 * kMinFocal, 100 * kMaxFocal);
+    // The firmware's 14-bit centre field holds the principal point in quarter pixels (up to 409587
+    // hundredths); rounded to a pixel, it is one of the image's (its border points lie in the query range).
+    const auto inImage = [](bool x) {
+        return [x](const sweep::Args &a) {
+            const sweep::Extent e = a.extent("image");
+            return sweep::Bounds{0, 100.0 * double((x ? e.width : e.height) - 1) + 49};
+        };
+    };
+    row.whole("coord_shift_x", sweep::Kind::Coordinate, 96000).field({"coord_shift", "focal", "scale"})
+        .domain(0, 409587).within({"image"}, "a pixel of the image's width", inImage(true));
+    row.whole("coord_shift_y", sweep::Kind::Coordinate, 54000).field({"coord_shift", "focal", "scale"})
+        .domain(0, 409587).within({"image"}, "a pixel of the image's height", inImage(false));
+    row.whole("src_calibration_ratio", sweep::Kind::Whole, -10000).field({"src_calibration_ratio", "scale"})
+        .domain(-kLargestLensCoefficient, kLargestLensCoefficient);
+}
+
+} // namespace
+
 SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
 {
     row.insidePending = sweep::kInsideRefused;
-    row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"}).domain(1, 8191);
-    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"}).domain(100 * kMinFocal, 100 * kMaxFocal);
+    row.size("image", 1920, 1080).field({"image_width", "image_height", "width", "height", "focal", "scale"}).domain(1, 8191);
+    LensAttributeParams(row);
+    row.unsweptFields({"heights", "angles", "count", "pixel_size"},
+                      "the validation takes the image size of the intrinsics, the lens from the DIS record");
+    row.unsweptFields({"src_jun_pt", "dst_calibration_ratio", "dst_jun_pt", "max_du", "message"},
+                      "the validation corrects with the lens's own row 0 of src_calibration_ratio alone");
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_ldcv3_intrinsic_param in{};
         in.image_width = uint32_t(a.extent("image").width);
         in.image_height = uint32_t(a.extent("image").height);
         camera_calib_dis_param dis{};
-        dis.focal_len_x = dis.focal_len_y = int32_t(a.whole("focal_len_x"));
-        dis.coord_shift_x = int32_t(in.image_width * 100 / 2);
-        dis.coord_shift_y = int32_t(in.image_height * 100 / 2);
+        std::string refusal;
+        if (!FitInt32(a, kLensAttributes, refusal))
+            return c.refused(refusal);
+        dis.focal_len_x = int32_t(a.whole("focal_len_x"));
+        dis.focal_len_y = int32_t(a.whole("focal_len_y"));
+        dis.coord_shift_x = int32_t(a.whole("coord_shift_x"));
+        dis.coord_shift_y = int32_t(a.whole("coord_shift_y"));
         dis.src_calibration_ratio[0] = 100000;
-        dis.src_calibration_ratio[1] = -10000;
+        dis.src_calibration_ratio[1] = int32_t(a.whole("src_calibration_ratio"));
         const int result = mpi_gdc_add_ldc_v3_task(&in, &dis);
         if (result != 0)
             return c.refused();
@@ -491,13 +549,43 @@ SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
 {
     row.insidePending = sweep::kInsideRefused;
     row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"}).domain(1, 8191);
-    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"}).domain(100 * kMinFocal, 100 * kMaxFocal);
-    // The principal point in hundredths of a pixel, within the 1920 pixels of the image.
-    row.whole("coord_shift_x", sweep::Kind::Coordinate, 96000).field({"focal", "scale", "coord_shift"}).domain(0, 192000);
+    LensAttributeParams(row);
+    row.flag("aspect", 1).field({"aspect", "ratio"});
+    // The final scale's share of the searched one, in percent (100: the searched scale).
+    for (const char *ratio : {"x_ratio", "y_ratio", "xy_ratio"})
+        row.whole(ratio, sweep::Kind::Whole, 100).field({ratio, "ratio", "scale"}).domain(0, 100);
+    row.whole("dst_calibration_ratio", sweep::Kind::Whole, 0).field({"dst_calibration_ratio", "scale"})
+        .domain(-kLargestLensCoefficient, kLargestLensCoefficient);
+    // The source table's weight, Q15: 32768 is all source.
+    row.whole("max_du", sweep::Kind::Whole, 32768).field({"max_du", "scale"}).domain(0, 32768);
+    // A correction whose points all lie on a segment that maps them to the centre has no scale.
+    row.whole("dst_jun_pt", sweep::Kind::Whole, 3200000).field({"dst_jun_pt", "scale"}).domain(0, INT32_MAX)
+        .because("a junction radius x 100000: every radius is one, those beyond the query's reach put every point "
+                 "on the inner segment");
+    row.unsweptFields({"src_jun_pt"}, "the source table has one segment: its junction is not read");
+    row.outputFields({"gdc_fw_comm_param", "gdc_fw_ldc_exp_param"});
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<std::string> fields = kLensAttributes;
+        fields.insert(fields.end(), {"x_ratio", "y_ratio", "xy_ratio", "dst_calibration_ratio", "max_du", "dst_jun_pt"});
+        std::string refusal;
+        if (!FitInt32(a, fields, refusal))
+            return c.refused(refusal);
         const gdc_comm_cfg comm{uint32_t(a.extent("image").width), uint32_t(a.extent("image").height)};
         gdc_ldc_v3_attr attr = Attributes(int32_t(a.whole("focal_len_x")), int32_t(a.whole("coord_shift_x")));
+        const long long aspect = a.whole("aspect");
+        if (aspect != 0 && aspect != 1)
+            return c.refused("aspect = " + std::to_string(aspect) + ": a bool holds 0 or 1 only");
+        attr.aspect = aspect == 1;
+        attr.x_ratio = int32_t(a.whole("x_ratio"));
+        attr.y_ratio = int32_t(a.whole("y_ratio"));
+        attr.xy_ratio = int32_t(a.whole("xy_ratio"));
+        attr.focal_len_y = int32_t(a.whole("focal_len_y"));
+        attr.coord_shift_y = int32_t(a.whole("coord_shift_y"));
+        attr.src_calibration_ratio[1] = int32_t(a.whole("src_calibration_ratio"));
+        attr.dst_calibration_ratio[1] = int32_t(a.whole("dst_calibration_ratio"));
+        attr.max_du = int32_t(a.whole("max_du"));
+        attr.dst_jun_pt = int32_t(a.whole("dst_jun_pt"));
         gdc_fw_comm_param fwComm{};
         gdc_fw_ldc_exp_param fw{};
         if (gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw) != 0)
