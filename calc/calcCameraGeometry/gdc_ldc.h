@@ -112,10 +112,15 @@ typedef struct {
 } ldc_scale_convg_cond;
 
 /* Maps the output pixel src to its Q4 source position dst; *clamped tells whether any clamp was
- * needed. Returns 0, or -1 (dst untouched) when src lies outside the query range. */
+ * needed. Returns 0, or -1 (dst untouched) when src lies outside the query range or a field of the
+ * configuration outside its range (printed): sides 1..8191, query sides up to the image's, range
+ * sides 0..8191, focal_q2 17 and center_q2 14 bits, inv_focal 0 or above, offset 0 or below,
+ * out_shift up to 51, kinv_dec_bits 13..26, poly0 and poly1 within +-131072 (16 in Q13), junction_r2
+ * 0 or above, persp_shift up to 127. */
 CALC_CAMERA_GEOMETRY_EXPORT int gdc_coor_convert_ldc_expert(kz_point *dst, kz_point src, bool *clamped,
                                                             const gdc_pointquery_cfg *cfg);
-/* The perspective stage alone: Q4 result; -1 when a shifted result leaves [-0x200000, 0x1fffff]. */
+/* The perspective stage alone: Q4 result; -1 when a shifted result leaves [-0x200000, 0x1fffff], or
+ * (dst untouched, printed) for a persp_shift above 127. */
 CALC_CAMERA_GEOMETRY_EXPORT int perspective_mapping_function(kz_point *dst, kz_point src,
                                                              const gdc_pointquery_cfg *cfg);
 
@@ -128,17 +133,23 @@ CALC_CAMERA_GEOMETRY_EXPORT int mpi_gdc_add_ldc_v3_task(const camera_calib_ldcv3
  * (index 1..7) beyond +-1600000 or a dst_jun_pt below 0, else the search's code (0, 10 or -1). */
 CALC_CAMERA_GEOMETRY_EXPORT int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr,
                                                 gdc_fw_comm_param *fw_comm, gdc_fw_ldc_exp_param *fw_ldc);
-/* Scales the configuration until the border point's error converges: 0, or 10 after 100 corrections
- * or for a window that is not a finite range. */
+/* Scales the configuration until the border point's error converges: 0, or 10 after 100 corrections,
+ * for a window that is not a finite range or a configuration the query refuses. */
 CALC_CAMERA_GEOMETRY_EXPORT int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction,
                                                          kz_point border, kz_point centre,
                                                          ldc_scale_convg_cond window);
 /* Scales the configuration in place, queries the border point and returns its error in pixels
  * (positive: its source lies nearer the centre); *factor receives the distance ratio. A scale that
- * is not finite gives NaN and changes nothing. */
+ * is not finite, or a configuration the query refuses, gives NaN and changes nothing. */
 CALC_CAMERA_GEOMETRY_EXPORT float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info,
                                                            kz_point centre, kz_point border, float *factor);
 
 #ifdef __cplusplus
 }
+
+namespace camgeom {
+/* The first field of the query configuration outside its range (named as the query's refusal says),
+ * or nullptr. */
+const char *QueryConfigFault(const gdc_pointquery_cfg &cfg);
+} // namespace camgeom
 #endif

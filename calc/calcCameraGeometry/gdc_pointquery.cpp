@@ -6,6 +6,7 @@
 #include "fixed_point.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -159,6 +160,70 @@ void SecondRadialStage(FixedPoint &p, const gdc_pointquery_cfg *cfg)
     p.y = Rnd(p.y * poly, 15);
 }
 
+bool Outside(int64_t v, int64_t lo, int64_t hi)
+{
+    return v < lo || v > hi;
+}
+
+constexpr int kLargestSide = 8191;
+constexpr int kLargestPerspShift = 127; // a shift of the stage's 128-bit terms
+constexpr int64_t kLargestCoefficient = 131072; // 16 in Q13
+
+} // namespace
+
+namespace camgeom {
+
+const char *QueryConfigFault(const gdc_pointquery_cfg &cfg)
+{
+    const struct {
+        const char *field;
+        int64_t value, lo, hi;
+    } fields[] = {
+        {"width", cfg.width, 1, kLargestSide},
+        {"height", cfg.height, 1, kLargestSide},
+        {"query_width", cfg.query_width, 0, cfg.width},
+        {"query_height", cfg.query_height, 0, cfg.height},
+        {"range_width", cfg.range_width, 0, kLargestSide},
+        {"range_height", cfg.range_height, 0, kLargestSide},
+        {"focal_q2[0]", cfg.focal_q2[0], 0, 0x1ffff},
+        {"focal_q2[1]", cfg.focal_q2[1], 0, 0x1ffff},
+        {"center_q2[0]", cfg.center_q2[0], 0, 0x3fff},
+        {"center_q2[1]", cfg.center_q2[1], 0, 0x3fff},
+        {"inv_focal[0]", cfg.inv_focal[0], 0, INT32_MAX},
+        {"inv_focal[1]", cfg.inv_focal[1], 0, INT32_MAX},
+        {"offset[0]", cfg.offset[0], INT32_MIN, 0},
+        {"offset[1]", cfg.offset[1], INT32_MIN, 0},
+        {"out_shift", cfg.out_shift, 0, 51},         // the final mapping's shift of 64-bit terms
+        {"kinv_dec_bits", cfg.kinv_dec_bits, 13, 26}, // the fraction bits the conversion gives
+        {"poly0[0]", cfg.poly0[0], -kLargestCoefficient, kLargestCoefficient},
+        {"poly0[1]", cfg.poly0[1], -kLargestCoefficient, kLargestCoefficient},
+        {"poly0[2]", cfg.poly0[2], -kLargestCoefficient, kLargestCoefficient},
+        {"poly1[0]", cfg.poly1[0], -kLargestCoefficient, kLargestCoefficient},
+        {"poly1[1]", cfg.poly1[1], -kLargestCoefficient, kLargestCoefficient},
+        {"poly1[2]", cfg.poly1[2], -kLargestCoefficient, kLargestCoefficient},
+        {"poly1[3]", cfg.poly1[3], -kLargestCoefficient, kLargestCoefficient},
+        {"junction_r2", cfg.junction_r2, 0, INT32_MAX},
+        {"persp_shift", cfg.persp_shift, 0, kLargestPerspShift},
+    };
+    for (const auto &f : fields)
+        if (Outside(f.value, f.lo, f.hi))
+            return f.field;
+    return nullptr;
+}
+
+} // namespace camgeom
+
+namespace {
+
+/* The configuration's field outside its range printed for the entry; false when there is one. */
+bool ConfigInRange(const char *entry, const gdc_pointquery_cfg &cfg)
+{
+    const char *fault = camgeom::QueryConfigFault(cfg);
+    if (fault != nullptr)
+        printf("%s: the configuration's %s is outside its range\n", entry, fault);
+    return fault == nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -167,6 +232,11 @@ int perspective_mapping_function(kz_point *dst, kz_point src, const gdc_pointque
 {
     if (dst == nullptr || cfg == nullptr)
         return -1;
+    if (cfg->persp_shift > kLargestPerspShift) {
+        printf("perspective_mapping_function: persp_shift = %d, allowed 0..%d\n", cfg->persp_shift,
+               kLargestPerspShift);
+        return -1;
+    }
     const Perspective p = PerspectiveTerms(src.x, src.y, cfg);
     int64_t x = 16 * static_cast<int64_t>(src.x);
     int64_t y = 16 * static_cast<int64_t>(src.y);
@@ -188,6 +258,8 @@ int perspective_mapping_function(kz_point *dst, kz_point src, const gdc_pointque
 int gdc_coor_convert_ldc_expert(kz_point *dst, kz_point src, bool *clamped, const gdc_pointquery_cfg *cfg)
 {
     if (dst == nullptr || clamped == nullptr || cfg == nullptr)
+        return -1;
+    if (!ConfigInRange("gdc_coor_convert_ldc_expert", *cfg))
         return -1;
     if (src.x < 0 || src.x > cfg->query_width || src.y < 0 || src.y > cfg->query_height)
         return -1;

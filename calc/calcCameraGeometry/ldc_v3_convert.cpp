@@ -553,6 +553,10 @@ int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_poin
     }
     if (!ScaleSearchInput(*cfg, direction, border))
         return kScaleSearchFailed;
+    if (const char *fault = camgeom::QueryConfigFault(*cfg)) {
+        printf("cal_scale_with_bi_search: the configuration's %s is outside its range\n", fault);
+        return kScaleSearchFailed;
+    }
     constexpr int kMaxCorrections = 100;
     float factor = 1.0f;
     float error = boarder_error_with_scale(cfg, {1.0f, direction}, centre, border, &factor);
@@ -577,6 +581,10 @@ float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_
     // No scale, direction or border: no error, the configuration as it was.
     if (!(std::isfinite(info.scale) && info.scale > 0.0f) || !ScaleSearchInput(*cfg, info.direction, border))
         return NAN;
+    if (const char *fault = camgeom::QueryConfigFault(*cfg)) {
+        printf("boarder_error_with_scale: the configuration's %s is outside its range\n", fault);
+        return NAN;
+    }
     for (int i = 0; i < 2; ++i) {
         cfg->inv_focal[i] = camgeom::TruncToI32(static_cast<float>(cfg->inv_focal[i]) * info.scale);
         cfg->offset[i] = camgeom::TruncToI32(static_cast<float>(cfg->offset[i]) * info.scale);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -190,4 +191,57 @@ TEST(GdcPointQuery, ARealCorrectionFollowsTheLensFormula)
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// A configuration with a field outside what the query's arithmetic and the firmware's fields hold is
+// refused naming the field, the destination untouched; the field's nearest valid value is taken. The
+// scale searches refuse it too, changing nothing.
+TEST(GdcPointQuery, AConfigurationOutsideItsRangesIsRefused)
+{
+    using Change = void (*)(gdc_pointquery_cfg &, bool outside);
+    const struct {
+        Change change;
+        const char *named;
+    } cases[] = {
+        {[](gdc_pointquery_cfg &c, bool o) { c.width = o ? 0 : 1, c.query_width = 0; }, "width"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.height = o ? 8192 : 8191; }, "height"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.query_width = o ? 1921 : 1920; }, "query_width"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.range_height = o ? -1 : 0; }, "range_height"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.focal_q2[1] = o ? 0x20000 : 0x1ffff; }, "focal_q2[1]"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.center_q2[0] = o ? -1 : 0; }, "center_q2[0]"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.inv_focal[0] = o ? -1 : 0; }, "inv_focal[0]"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.offset[1] = o ? 1 : 0; }, "offset[1]"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.out_shift = o ? 52 : 51; }, "out_shift"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.kinv_dec_bits = o ? 255 : 13; }, "kinv_dec_bits"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.kinv_dec_bits = o ? 12 : 26; }, "kinv_dec_bits"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.poly1[3] = o ? 131073 : -131072; }, "poly1[3]"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.junction_r2 = o ? -1 : 0; }, "junction_r2"},
+        {[](gdc_pointquery_cfg &c, bool o) { c.persp_shift = o ? 128 : 127; }, "persp_shift"},
+    };
+    for (const auto &k : cases) {
+        for (const bool outside : {false, true}) {
+            gdc_pointquery_cfg cfg = PlainConfig();
+            k.change(cfg, outside);
+            bool clamped = false;
+            int code = 0;
+            testing::internal::CaptureStdout();
+            const kz_point dst = Query(cfg, 0, 0, clamped, code);
+            const std::string out = testing::internal::GetCapturedStdout();
+            if (!outside) {
+                EXPECT_EQ(0, code) << k.named << ": " << out;
+                continue;
+            }
+            EXPECT_EQ(-1, code) << k.named;
+            EXPECT_EQ(-7, dst.x) << k.named;
+            EXPECT_NE(std::string::npos, out.find(std::string("configuration's ") + k.named)) << out;
+            gdc_pointquery_cfg searched = cfg;
+            float factor = -3.0f;
+            testing::internal::CaptureStdout();
+            EXPECT_TRUE(std::isnan(boarder_error_with_scale(&searched, {1.0f, 0}, {960, 540}, {0, 540}, &factor)));
+            EXPECT_EQ(10, cal_scale_with_bi_search(&searched, 0, {0, 540}, {960, 540}, {0.5f, -0.5f}));
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(-3.0f, factor) << k.named;
+            EXPECT_EQ(cfg.inv_focal[0], searched.inv_focal[0]) << k.named;
+        }
+    }
 }

@@ -595,22 +595,161 @@ SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
     };
 }
 
+namespace {
+
+constexpr const char *kEnable = "an 8-bit enable: every non-zero value is on";
+constexpr const char *kSearched = "the scale searches scale it past the firmware's 20 bits, which the query holds in "
+                                  "128-bit terms";
+
+struct QueryField {
+    const char *name;
+    long long valid; // the converted lens's value
+    int bits;        // 8: an unsigned byte, 32: a signed 32-bit field
+    long long lo, hi;
+    const char *because; // why every value of a range as wide as the field's means something, or null
+};
+
+// The query configuration's fields with the converted lens's values (QueryOfLens) and their domains:
+// the sides the query clamps to, the firmware's fields and the shifts the query's arithmetic holds.
+const std::vector<QueryField> &QueryFields()
+{
+    static const std::vector<QueryField> fields{
+        {"width", 1920, 32, 1, 8191, nullptr},
+        {"height", 1080, 32, 1, 8191, nullptr},
+        {"query_width", 1920, 32, 0, 8191, nullptr},
+        {"query_height", 1080, 32, 0, 8191, nullptr},
+        {"range_width", 1920, 32, 0, 8191, nullptr},
+        {"range_height", 1080, 32, 0, 8191, nullptr},
+        {"persp_enable", 0, 8, 0, 255, kEnable},
+        {"persp_shift", 0, 8, 0, 127, nullptr},
+        {"flip_mode", 2, 32, INT32_MIN, INT32_MAX, "0 mirrors the input y, every other value leaves it as it is"},
+        {"focal_q2", 3600, 32, 0, 0x1ffff, nullptr},
+        {"center_q2", 3840, 32, 0, 0x3fff, nullptr},
+        {"inv_focal", 77559, 32, 0, INT32_MAX, kSearched},
+        {"offset", -74457040, 32, INT32_MIN, 0, kSearched},
+        {"out_shift", 2, 8, 0, 51, nullptr},
+        {"kinv_dec_bits", 26, 8, 13, 26, nullptr},
+        {"poly0", -819, 32, -131072, 131072, nullptr},
+        {"poly1", 0, 32, -131072, 131072, nullptr},
+        {"junction_r2", 4194304, 32, 0, INT32_MAX,
+         "a squared radius in Q12: one beyond the points' reach puts every point on the inner segment"},
+        {"table", 0, 32, INT32_MIN, INT32_MAX,
+         "a first-stage coefficient: the stage's products saturate in 64 bits and its gain is clamped"},
+        {"table_r2_limit", 0, 32, INT32_MIN, INT32_MAX, "a threshold against r2: every value splits the radii"},
+        {"scale_q13", 8192, 32, INT32_MIN, INT32_MAX, "the board multiplies the scale in 32 bits and wraps"},
+        {"stage1_enable", 0, 8, 0, 255, kEnable},
+        {"stage2_enable", 1, 8, 0, 255, kEnable},
+    };
+    return fields;
+}
+
+// The query configuration's fields as parameters (each array's first element); the query's sides
+// bound the query range.
+void QueryConfigParams(sweep::Row &row)
+{
+    for (const QueryField &f : QueryFields()) {
+        const bool enable = f.because == kEnable;
+        sweep::Param &p = row.whole(f.name, enable ? sweep::Kind::Flag : sweep::Kind::Whole, f.valid)
+                              .field({f.name, "configuration"});
+        p.domain(double(f.lo), double(f.hi));
+        if (f.because)
+            p.because(f.because);
+        const std::string name = f.name;
+        if (name == "query_width" || name == "query_height") {
+            const std::string side = name == "query_width" ? "width" : "height";
+            p.within({side}, "at most the " + side, [side](const sweep::Args &a) {
+                return sweep::Bounds{0, double(a.whole(side))};
+            });
+        }
+    }
+    row.whole("persp_matrix", sweep::Kind::Whole, 1 << 20).field({"persp_matrix", "persp"})
+        .anyValue("a perspective matrix entry is any Q20 number: the stage computes in 128 bits");
+    row.unsweptFields({"persp_shift_enable"}, "the query divides by the perspective's denominator: it never shifts");
+}
+
+// The converted lens's configuration with the call's fields; false, naming the field, for a value the
+// field's bytes cannot hold.
+bool QueryConfigOf(const sweep::Args &a, gdc_pointquery_cfg &cfg, std::string &refusal)
+{
+    if (!QueryOfLens(cfg)) {
+        refusal = "the lens of the row gives no query configuration";
+        return false;
+    }
+    for (const QueryField &f : QueryFields()) {
+        const long long v = a.whole(f.name);
+        const bool fits = f.bits == 8 ? v >= 0 && v <= 255 : v >= INT32_MIN && v <= INT32_MAX;
+        if (!fits) {
+            refusal = std::string(f.name) + " = " + std::to_string(v) + ": the field holds no such value";
+            return false;
+        }
+    }
+    const auto w = [&a](const char *name) { return int32_t(a.whole(name)); };
+    const auto b = [&a](const char *name) { return uint8_t(a.whole(name)); };
+    cfg.width = w("width");
+    cfg.height = w("height");
+    cfg.query_width = w("query_width");
+    cfg.query_height = w("query_height");
+    cfg.range_width = w("range_width");
+    cfg.range_height = w("range_height");
+    cfg.persp_enable = b("persp_enable");
+    cfg.persp_shift = b("persp_shift");
+    cfg.persp_matrix[0] = a.whole("persp_matrix");
+    cfg.persp_matrix[4] = cfg.persp_matrix[8] = 1 << 20;
+    cfg.flip_mode = w("flip_mode");
+    cfg.focal_q2[0] = w("focal_q2");
+    cfg.center_q2[0] = w("center_q2");
+    cfg.inv_focal[0] = w("inv_focal");
+    cfg.offset[0] = w("offset");
+    cfg.out_shift = b("out_shift");
+    cfg.kinv_dec_bits = b("kinv_dec_bits");
+    cfg.poly0[0] = w("poly0");
+    cfg.poly1[0] = w("poly1");
+    cfg.junction_r2 = w("junction_r2");
+    cfg.table[0][0] = w("table");
+    cfg.table_r2_limit[0] = w("table_r2_limit");
+    cfg.scale_q13[0] = w("scale_q13");
+    cfg.stage1_enable = b("stage1_enable");
+    cfg.stage2_enable = b("stage2_enable");
+    return true;
+}
+
+// The scale search's border point, a pixel of the query's range.
+void BorderParams(sweep::Row &row, long long x, long long y)
+{
+    for (const bool horizontal : {true, false}) {
+        const std::string range = horizontal ? "range_width" : "range_height";
+        row.whole(horizontal ? "border x" : "border y", sweep::Kind::Coordinate, horizontal ? x : y)
+            .field({"scale", "border", horizontal ? "x" : "y"})
+            .domain(0, horizontal ? 1919 : 1079)
+            .within({range}, "within the range", [range](const sweep::Args &a) {
+                return sweep::Bounds{0, double(a.whole(range)) - 1};
+            });
+    }
+}
+
+} // namespace
+
 SWEEP_ROW(calcCameraGeometry, "cal_scale_with_bi_search")
 {
     row.whole("direction", sweep::Kind::Choice, 2).upTo(2).codes(0, 2)
         .without({"INT_MIN"}, "the direction is a byte: INT_MIN's low byte is the code 0");
-    row.whole("border x", sweep::Kind::Coordinate, 0).field({"scale", "border"}).domain(0, 1919);
+    BorderParams(row, 0, 0);
     row.real("upper", sweep::Kind::Real, 1e6).field({"scale", "window"})
         .anyValue("the window's upper end is any border error in pixels; one not above its lower end is refused");
+    row.real("lower", sweep::Kind::Real, -1e6).field({"scale", "window"})
+        .anyValue("the window's lower end is any border error in pixels; one not below its upper end is refused");
+    QueryConfigParams(row);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
-        if (!QueryOfLens(cfg))
-            return c.refused("the lens of the row gives no query configuration");
+        std::string refusal;
+        if (!QueryConfigOf(a, cfg, refusal))
+            return c.refused(refusal);
         // The converted lens's far corner, with a window its error already lies in.
         const int result = cal_scale_with_bi_search(&cfg, uint8_t(a.whole("direction")),
-                                                    kz_point{int32_t(a.whole("border x")), 0}, kz_point{960, 540},
-                                                    ldc_scale_convg_cond{float(a.real("upper")), -1e6f});
+                                                    kz_point{int32_t(a.whole("border x")), int32_t(a.whole("border y"))},
+                                                    kz_point{960, 540},
+                                                    ldc_scale_convg_cond{float(a.real("upper")), float(a.real("lower"))});
         if (result != 0)
             return c.refused();
         c.within(cfg.inv_focal[0], 0, INT32_MAX, "inv_focal");
@@ -626,16 +765,22 @@ SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
         .because("any positive factor scales the inverse focal lengths and offsets, which saturate in their 32-bit fields")
         .without({"below low bound", "above high bound"},
                  "the scale is a float: the next double beyond its smallest positive or largest value rounds to it");
-    row.whole("border x", sweep::Kind::Coordinate, 1919).field({"border"}).domain(0, 1919);
+    BorderParams(row, 1919, 1079);
+    row.whole("direction", sweep::Kind::Choice, 2).upTo(2).codes(0, 2)
+        .without({"INT_MIN"}, "the direction is a byte: INT_MIN's low byte is the code 0");
+    QueryConfigParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
-        if (!QueryOfLens(cfg))
-            return c.refused("the lens of the row gives no query configuration");
+        std::string refusal;
+        if (!QueryConfigOf(a, cfg, refusal))
+            return c.refused(refusal);
         float factor = -1.0f;
-        const float error = boarder_error_with_scale(&cfg, ldc_scale_info{float(a.real("scale")), 2}, kz_point{960, 540},
-                                                     kz_point{int32_t(a.whole("border x")), 1079}, &factor);
+        const float error = boarder_error_with_scale(&cfg, ldc_scale_info{float(a.real("scale")), uint8_t(a.whole("direction"))},
+                                                     kz_point{960, 540},
+                                                     kz_point{int32_t(a.whole("border x")), int32_t(a.whole("border y"))}, &factor);
+        const float scale = float(a.real("scale"));
         if (!std::isfinite(error))
-            return c.refused("boarder_error_with_scale: no border error for that scale or border");
+            return c.refused(std::isfinite(scale) && scale > 0.0f ? "" : "boarder_error_with_scale: no border error for that scale");
         c.finite(error, "border error");
         return c.accepted();
     };
@@ -643,19 +788,31 @@ SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
 
 SWEEP_ROW(calcCameraGeometry, "gdc_coor_convert_ldc_expert")
 {
-    row.whole("x", sweep::Kind::Coordinate, 100).domain(0, 1920); // the query range, its ends included
-    row.whole("y", sweep::Kind::Coordinate, 200).domain(0, 1080);
+    // The query range, its ends included.
+    row.whole("x", sweep::Kind::Coordinate, 100).domain(0, 8191).within({"query_width"}, "within the query range", [](const sweep::Args &a) {
+        return sweep::Bounds{0, double(a.whole("query_width"))};
+    });
+    row.whole("y", sweep::Kind::Coordinate, 200).domain(0, 8191).within({"query_height"}, "within the query range", [](const sweep::Args &a) {
+        return sweep::Bounds{0, double(a.whole("query_height"))};
+    });
+    QueryConfigParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
-        if (!QueryOfLens(cfg))
-            return c.refused("the lens of the row gives no query configuration");
+        std::string refusal;
+        if (!QueryConfigOf(a, cfg, refusal))
+            return c.refused(refusal);
         kz_point q{-77, -77};
         bool clamped = false;
         c.output(q, "dst");
-        if (gdc_coor_convert_ldc_expert(&q, kz_point{int32_t(a.whole("x")), int32_t(a.whole("y"))}, &clamped, &cfg) != 0)
-            return c.refused("gdc_coor_convert_ldc_expert: x, y outside the query range");
-        c.within(q.x, 0, 16 * 1920.0, "dst x (Q4)");
-        c.within(q.y, 0, 16 * 1080.0, "dst y (Q4)");
+        const kz_point src{int32_t(a.whole("x")), int32_t(a.whole("y"))};
+        if (gdc_coor_convert_ldc_expert(&q, src, &clamped, &cfg) != 0) {
+            const bool inRange = src.x >= 0 && src.y >= 0 && src.x <= cfg.query_width && src.y <= cfg.query_height;
+            return c.refused(inRange ? "" : "gdc_coor_convert_ldc_expert: x, y outside the query range");
+        }
+        // Within the image, or clamped into the Q4 field and flagged.
+        const double most = clamped ? 0x1fffff : 0;
+        c.within(q.x, -most, std::max(most, 16.0 * (cfg.width - 1)), "dst x (Q4)");
+        c.within(q.y, -most, std::max(most, 16.0 * (cfg.height - 1)), "dst y (Q4)");
         return c.accepted();
     };
 }
@@ -664,20 +821,35 @@ SWEEP_ROW(calcCameraGeometry, "perspective_mapping_function")
 {
     row.whole("x", sweep::Kind::Coordinate, 100)
         .anyValue("the stage maps any point; the query refuses a source outside its range first");
-    row.whole("m00", sweep::Kind::Whole, 1 << 20).field({"persp"})
+    row.whole("y", sweep::Kind::Coordinate, 50)
+        .anyValue("the stage maps any point; the query refuses a source outside its range first");
+    row.whole("m00", sweep::Kind::Whole, 1 << 20).field({"persp", "persp_matrix"})
         .anyValue("a perspective matrix entry is any Q20 number; a point it maps out of range is refused");
+    row.whole("persp_enable", sweep::Kind::Flag, 1).domain(0, 255).because(kEnable);
+    row.whole("persp_shift_enable", sweep::Kind::Flag, 0).domain(0, 255).because(kEnable);
+    // A shift of the stage's 128-bit terms.
+    row.whole("persp_shift", sweep::Kind::Whole, 20).domain(0, 127);
+    row.unsweptFields({"width", "height", "query_width", "query_height", "range_width", "range_height", "flip_mode",
+                       "focal_q2", "center_q2", "inv_focal", "offset", "out_shift", "kinv_dec_bits", "poly0", "poly1",
+                       "junction_r2", "table", "table_r2_limit", "scale_q13", "stage1_enable", "stage2_enable"},
+                      "the perspective stage reads the perspective's fields alone");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
-        cfg.width = 1920;
-        cfg.height = 1080;
-        cfg.persp_enable = 1;
+        for (const char *name : {"persp_enable", "persp_shift_enable", "persp_shift"}) {
+            const long long v = a.whole(name);
+            if (v < 0 || v > 255)
+                return c.refused(std::string(name) + " = " + std::to_string(v) + ": a byte holds no such value");
+        }
+        cfg.persp_enable = uint8_t(a.whole("persp_enable"));
+        cfg.persp_shift_enable = uint8_t(a.whole("persp_shift_enable"));
+        cfg.persp_shift = uint8_t(a.whole("persp_shift"));
         cfg.persp_matrix[0] = a.whole("m00");
         cfg.persp_matrix[4] = 1 << 20;
         cfg.persp_matrix[8] = 1 << 20;
         kz_point q{-77, -77};
         c.output(q, "dst");
-        if (perspective_mapping_function(&q, kz_point{int32_t(a.whole("x")), 50}, &cfg) != 0)
-            return c.refused("perspective_mapping_function: the point leaves the persp range");
+        if (perspective_mapping_function(&q, kz_point{int32_t(a.whole("x")), int32_t(a.whole("y"))}, &cfg) != 0)
+            return c.refused(cfg.persp_shift <= 127 ? "perspective_mapping_function: the point leaves the persp range" : "");
         c.within(q.x, -0x200000, 0x1fffff, "dst x");
         c.within(q.y, -0x200000, 0x1fffff, "dst y");
         return c.accepted();
