@@ -151,5 +151,8 @@ namespace camgeom {
 /* The first field of the query configuration outside its range (named as the query's refusal says),
  * or nullptr. */
 const char *QueryConfigFault(const gdc_pointquery_cfg &cfg);
+/* gdc_coor_convert_ldc_expert for non-null pointers and a configuration QueryConfigFault passed: the
+ * searches check once and query many times. */
+int QueryPoint(kz_point *dst, kz_point src, bool *clamped, const gdc_pointquery_cfg *cfg);
 } // namespace camgeom
 #endif

@@ -261,6 +261,13 @@ int gdc_coor_convert_ldc_expert(kz_point *dst, kz_point src, bool *clamped, cons
         return -1;
     if (!ConfigInRange("gdc_coor_convert_ldc_expert", *cfg))
         return -1;
+    return camgeom::QueryPoint(dst, src, clamped, cfg);
+}
+
+} // extern "C"
+
+int camgeom::QueryPoint(kz_point *dst, kz_point src, bool *clamped, const gdc_pointquery_cfg *cfg)
+{
     if (src.x < 0 || src.x > cfg->query_width || src.y < 0 || src.y > cfg->query_height)
         return -1;
     bool flag = false;
@@ -306,5 +313,3 @@ int gdc_coor_convert_ldc_expert(kz_point *dst, kz_point src, bool *clamped, cons
     *clamped = flag;
     return 0;
 }
-
-} // extern "C"

@@ -413,6 +413,10 @@ void FillFirmwareParameters(const gdc_comm_cfg &comm, const gdc_ldc_v3_attr &att
     fw.stage2_enable = 1;
 }
 
+// boarder_error_with_scale for a scale, direction, border and configuration already checked: the scale
+// search checks them once and queries many times.
+float ScaledBorderError(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_point centre, kz_point border, float &factor);
+
 } // namespace
 
 extern "C" {
@@ -559,7 +563,7 @@ int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_poin
     }
     constexpr int kMaxCorrections = 100;
     float factor = 1.0f;
-    float error = boarder_error_with_scale(cfg, {1.0f, direction}, centre, border, &factor);
+    float error = ScaledBorderError(cfg, {1.0f, direction}, centre, border, factor);
     for (int corrections = 0;; ++corrections) {
         if (corrections <= kMaxCorrections && window.lower <= error && error < window.upper)
             return 0;
@@ -569,7 +573,11 @@ int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_poin
                    factor, direction, error);
             return kScaleSearchFailed;
         }
-        error = boarder_error_with_scale(cfg, {factor, direction}, centre, border, &factor);
+        // A ratio of no distance ends the search as a scale the border error refuses.
+        if (!(std::isfinite(factor) && factor > 0.0f))
+            error = NAN;
+        else
+            error = ScaledBorderError(cfg, {factor, direction}, centre, border, factor);
     }
 }
 
@@ -585,13 +593,26 @@ float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_
         printf("boarder_error_with_scale: the configuration's %s is outside its range\n", fault);
         return NAN;
     }
+    float ratio = 0.0f;
+    const float error = ScaledBorderError(cfg, info, centre, border, ratio);
+    if (factor != nullptr)
+        *factor = ratio;
+    return error;
+}
+
+} // extern "C"
+
+namespace {
+
+float ScaledBorderError(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_point centre, kz_point border, float &factor)
+{
     for (int i = 0; i < 2; ++i) {
         cfg->inv_focal[i] = camgeom::TruncToI32(static_cast<float>(cfg->inv_focal[i]) * info.scale);
         cfg->offset[i] = camgeom::TruncToI32(static_cast<float>(cfg->offset[i]) * info.scale);
     }
     kz_point q{0, 0};
     bool clamped = false;
-    gdc_coor_convert_ldc_expert(&q, border, &clamped, cfg);
+    camgeom::QueryPoint(&q, border, &clamped, cfg);
 
     const int64_t dx = std::llabs(int64_t(border.x) - centre.x);
     const int64_t dy = std::llabs(int64_t(border.y) - centre.y);
@@ -607,9 +628,8 @@ float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_
     } else if (info.direction == 2) {
         error = std::max(ex, ey);
     }
-    if (factor != nullptr)
-        *factor = ratio;
+    factor = ratio;
     return error;
 }
 
-} // extern "C"
+} // namespace
