@@ -66,6 +66,29 @@ void FuseColour(const isp_acs_calibration_cfg *cfg, double *const maps[ACS_LIGHT
     avgArray /= static_cast<double>(avgLights.size());
 }
 
+/* Whether every light list names slots 0 to 9 only; a line naming the list when not. */
+bool ListsNameSlots(const acs_src_valid *valid)
+{
+    const struct {
+        const char *name;
+        const std::vector<acs_light_list> &lights;
+    } lists[] = {{"avg_rg_lights", valid->avg_rg_lights},
+                 {"avg_bg_lights", valid->avg_bg_lights},
+                 {"prof_rg_lights", valid->prof_rg_lights},
+                 {"prof_bg_lights", valid->prof_bg_lights},
+                 {"y_lights", valid->y_lights}};
+    for (const auto &list : lists) {
+        for (acs_light_list slot : list.lights) {
+            if (slot < 0 || slot >= ACS_LIGHT_NUM) {
+                ACS_REPORT("acs_multi_light_fusion", "%s: LINE: %d invalid %s: slot %d outside 0 to %d\n", list.name,
+                           static_cast<int>(slot), ACS_LIGHT_NUM - 1);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 /* Sum of a map at the plane elements (0, 0), (0, q - 1), (q - 1, 0), (q - 1, q - 1). */
 double CornerSum(const isp_acs_calibration_cfg *cfg, const double *map)
 {
@@ -179,7 +202,7 @@ void acs_multi_light_fusion(const isp_acs_calibration_cfg *cfg, const acs_light_
                    ACS_LIGHT_NUM);
         return;
     }
-    if (isp_acs_check_cfg(cfg) != 0)
+    if (isp_acs_check_cfg(cfg) != 0 || !ListsNameSlots(valid))
         return;
     const size_t n = PlaneSize(cfg);
     int yCount = 0;

@@ -209,6 +209,59 @@ TEST(AcsYShadingCore, LeavesThePlanesWhenTheSecondFrameFails)
     EXPECT_EQ(highType, ACS_LIGHT_A);
 }
 
+// The fusion takes light lists of the ten slots only, and names a list with another slot before
+// writing anything; the nearest valid lists (the last slot, an empty list) are taken.
+TEST(AcsFusion, RefusesLightListsNamingSlotsOutsideTheTen)
+{
+    const int width = 120;
+    const int height = 120;
+    const size_t n = size_t(width / 2) * (height / 2);
+    isp_acs_calibration_cfg cfg = {};
+    cfg.raw_bit = 12;
+    cfg.img_width = width;
+    cfg.img_height = height;
+    cfg.light_valid[ACS_LIGHT_A] = 1;
+    std::vector<double> maps(n * 13, 1.0);
+    acs_light_avg avg[ACS_LIGHT_NUM] = {};
+    avg[ACS_LIGHT_A] = {&maps[0], &maps[n], &maps[2 * n]};
+    acs_light_fusion fusion = {};
+    fusion.rg_map[ACS_LIGHT_A] = &maps[3 * n];
+    fusion.bg_map[ACS_LIGHT_A] = &maps[4 * n];
+    fusion.y_g_map[0] = &maps[5 * n];
+    fusion.y_g_map[1] = &maps[6 * n];
+    for (double **plane : {&fusion.avg_rg, &fusion.avg_bg, &fusion.prof_rg, &fusion.prof_bg, &fusion.y_gain_high,
+                           &fusion.y_gain_low})
+        *plane = &maps[size_t(7 + (plane - &fusion.avg_rg)) * n];
+    const struct {
+        std::vector<acs_light_list> acs_src_valid::*list;
+        int slot;
+        const char *message;
+    } cases[] = {
+        {&acs_src_valid::avg_rg_lights, ACS_LIGHT_NUM, "invalid avg_rg_lights: slot 10 outside 0 to 9\n"},
+        {&acs_src_valid::avg_bg_lights, -1, "invalid avg_bg_lights: slot -1 outside 0 to 9\n"},
+        {&acs_src_valid::prof_rg_lights, INT32_MAX, "invalid prof_rg_lights: slot 2147483647 outside 0 to 9\n"},
+        {&acs_src_valid::prof_bg_lights, INT32_MIN, "invalid prof_bg_lights"},
+        {&acs_src_valid::y_lights, 11, "invalid y_lights: slot 11 outside 0 to 9\n"},
+        {&acs_src_valid::avg_rg_lights, ACS_LIGHT_10K, nullptr},
+        {&acs_src_valid::y_lights, ACS_LIGHT_H, nullptr},
+    };
+    for (const auto &c : cases) {
+        acs_src_valid lists;
+        (lists.*c.list).push_back(static_cast<acs_light_list>(c.slot));
+        std::fill(fusion.avg_rg, fusion.avg_rg + n, -7.5);
+        testing::internal::CaptureStdout();
+        acs_multi_light_fusion(&cfg, avg, &lists, &fusion, ACS_LIGHT_NUM);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.message != nullptr) {
+            EXPECT_NE(out.find(c.message), std::string::npos) << out;
+            EXPECT_EQ(fusion.avg_rg[0], -7.5) << c.message;
+        } else {
+            EXPECT_EQ(out.find("invalid"), std::string::npos) << out;
+            EXPECT_EQ(fusion.avg_rg[0], 1.0) << c.slot;
+        }
+    }
+}
+
 TEST(AcsResampleMap, SamplesTheNodesAtTheStepSumsLessOne)
 {
     isp_lsc_grid_step grid = {};

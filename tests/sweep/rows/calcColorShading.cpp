@@ -102,8 +102,35 @@ void ConfigParams(sweep::Row &row)
     // The model strengths the calibration page takes: the first from -1 to 1, the step from 0 to 1.
     row.real("model_ar_min", sweep::Kind::Ratio, 0.2).domain(-1, 1);
     row.real("model_ar_step", sweep::Kind::Ratio, 0.05).domain(0, 1);
+    row.real("model_ab_min", sweep::Kind::Ratio, 0.2).domain(-1, 1);
+    row.real("model_ab_step", sweep::Kind::Ratio, 0.05).domain(0, 1);
+    row.unsweptFields({"tmp_path", "isp_acs_calibration_cfg.grid_num_x", "isp_acs_calibration_cfg.grid_num_y"},
+                      sweep::kFieldNotRead);
     row.deadlineSeconds = 60;
 }
+
+// The RAW file of slot A, which every calibration reads: the row writes it as light1.raw and gives
+// the path the parameter holds.
+constexpr const char *kRawPath = "raw_path[1]";
+
+void RawPathParam(sweep::Row &row)
+{
+    row.text(kRawPath, sweep::Kind::FilePath, "light1.raw").field({"raw_path", "fopen", "raw"});
+}
+
+// The presence of slot U30, beyond the seven the row always gives: a caller gives the file of each
+// light it marks present.
+constexpr const char *kOptionalLight = "light_valid[7]";
+
+void LightValidParam(sweep::Row &row)
+{
+    row.whole(kOptionalLight, sweep::Kind::Whole, 1).field({"light_valid", "light"})
+        .anyValue("a slot is present when its entry is non-zero and absent when 0: every value is one of the two");
+}
+
+// The maps of the working records: caller's planes of (img_height / 2) x (img_width / 2) doubles.
+constexpr const char *kPlanes = "the caller's planes of (img_height / 2) x (img_width / 2) doubles, passed without a "
+                                "size: the row allocates them by the configuration it gives";
 
 // Writes the RAW file of a slot at the configured size (up to the library's sides; beyond them, a
 // file of the valid size) and names it in the configuration.
@@ -122,6 +149,15 @@ void AddLight(isp_acs_calibration_cfg &cfg, int slot, const sweep::Args &a)
     cfg.light_valid[slot] = WriteRaw(path, slot, a.fill("frame"), std::size_t(light.width * light.height), light) ? 1 : 0;
 }
 
+// The value of a parameter the row may not have.
+const sweep::Value *Find(const sweep::Args &a, const std::string &name)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return &value.second;
+    return nullptr;
+}
+
 // The configuration with the RAW files of the valid size written for slots 0..6 (up to the
 // library's sides, the configured size; beyond them, files of the valid size).
 std::unique_ptr<isp_acs_calibration_cfg> ConfigOf(const sweep::Args &a)
@@ -136,12 +172,20 @@ std::unique_ptr<isp_acs_calibration_cfg> ConfigOf(const sweep::Args &a)
         level = int32_t(a.whole("black_level"));
     cfg->model_ar_min = a.real("model_ar_min");
     cfg->model_ar_step = a.real("model_ar_step");
-    cfg->model_ab_min = 0.2;
-    cfg->model_ab_step = 0.05;
+    cfg->model_ab_min = a.real("model_ab_min");
+    cfg->model_ab_step = a.real("model_ab_step");
     cfg->y_light_type[0] = ACS_LIGHT_A;
     cfg->y_light_type[1] = ACS_LIGHT_D50;
     for (int slot = 0; slot < kLights; ++slot)
         AddLight(*cfg, slot, a);
+    const sweep::Value *path = Find(a, kRawPath);
+    if (path != nullptr)
+        std::snprintf(cfg->raw_path[ACS_LIGHT_A], ACS_PATH_LEN, "%s", path->text.c_str());
+    const sweep::Value *optional = Find(a, kOptionalLight);
+    if (optional != nullptr && optional->whole != 0) {
+        AddLight(*cfg, ACS_LIGHT_U30, a);
+        cfg->light_valid[ACS_LIGHT_U30] = int32_t(optional->whole);
+    }
     return cfg;
 }
 
@@ -192,6 +236,10 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
 {
     ConfigParams(row);
     BlackBelowWhite(row, kBrightestColour);
+    RawPathParam(row);
+    LightValidParam(row);
+    row.unsweptFields({"y_light_type"}, "the colour calibration's luminance tables are those of slots A and D50 always");
+    row.outputFields({"isp_cmos_acs", "isp_acs_light_coordinate"});
     row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
@@ -215,13 +263,45 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
     };
 }
 
+namespace {
+
+// The luminance calibration reads the RAW files of its two slots: the second is a parameter (the
+// first is slot A). A slot of the ten; the row writes files for slots 0 to 6 and for the slot it
+// names, as a caller gives the file of the light it names.
+void LuminanceParams(sweep::Row &row)
+{
+    RawPathParam(row);
+    row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1)
+        .field({"y_light_type", "raw"}).codes(0, ACS_LIGHT_NUM - 1);
+    row.unsweptFields({"light_valid"}, "the luminance calibration reads the files of its two slots, marked or not");
+}
+
+std::unique_ptr<isp_acs_calibration_cfg> LuminanceConfigOf(const sweep::Args &a)
+{
+    std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+    cfg->y_light_type[1] = int32_t(a.whole("y_light_type"));
+    if (cfg->y_light_type[1] >= kLights && cfg->y_light_type[1] < ACS_LIGHT_NUM)
+        AddLight(*cfg, cfg->y_light_type[1], a);
+    return cfg;
+}
+
+// What the luminance calibration leaves of the record it fills.
+constexpr const char *kNotLuminance = "left as the caller gave it: the entry writes the luminance tables and their light types only";
+
+} // namespace
+
 SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
 {
     ConfigParams(row);
     BlackBelowWhite(row, kBrightestGreen);
+    LuminanceParams(row);
+    row.outputFields({"acs_y_shading_lut", "light_type_g_high", "light_type_g_low"});
+    row.unsweptFields({"acs_attr", "acs_color_shading_lut", "acs_calib_param.light_index", "acs_calib_param.model_ar_min",
+                       "acs_calib_param.model_ar_step", "acs_calib_param.model_ab_min", "acs_calib_param.model_ab_step"},
+                      kNotLuminance);
     row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = LuminanceConfigOf(a);
         std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
         c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
         if (mpi_isp_y_shading_calibration(cfg.get(), acs.get()) != 0)
@@ -236,8 +316,9 @@ SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
 SWEEP_ROW(calcColorShading, "resample_image_map")
 {
     // The grid is 33 x 33; its 32 equal steps span at most the largest half plane, 4096 pixels.
-    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid", "acs_table"}).codes({ACS_GRID_NUM});
-    row.whole("step", sweep::Kind::Whole, 2).field({"step", "grid"}).domain(1, 4096 / (ACS_GRID_NUM - 1));
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid_num_x", "grid_num_y", "grid", "acs_table"})
+        .codes({ACS_GRID_NUM});
+    row.whole("step", sweep::Kind::Whole, 2).field({"x_step", "y_step", "step", "grid"}).domain(1, 4096 / (ACS_GRID_NUM - 1));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         isp_lsc_grid_step grid{};
         grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
@@ -309,6 +390,10 @@ SWEEP_ROW(calcColorShading, "acs_single_light_average")
 {
     PieceParams(row);
     BlackBelowWhite(row, kBrightestColour);
+    RawPathParam(row);
+    LightValidParam(row);
+    row.unsweptFields({"y_light_type"}, sweep::kFieldNotRead);
+    row.unsweptFields({"acs_light_avg"}, std::string("filled: ") + kPlanes);
     row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
         .because("the length of the caller's array of maps: any that holds the lights the library writes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -328,6 +413,13 @@ SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 {
     PieceParams(row);
     BlackBelowWhite(row, kBrightestColour);
+    LightValidParam(row);
+    row.unsweptFields({"raw_path", "y_light_type"}, "the entry reads the fused maps, not the RAW files");
+    row.unsweptFields({"acs_light_fusion.rg_map", "acs_light_fusion.bg_map", "avg_rg", "avg_bg", "prof_rg", "prof_bg"},
+                      std::string("the fused maps of the row's RAW files: ") + kPlanes);
+    row.unsweptFields({"y_g_map", "y_gain_high", "y_gain_low", "acs_light_fusion.light_type_g_high",
+                       "acs_light_fusion.light_type_g_low"},
+                      sweep::kFieldNotRead);
     // The size of the caller's index array: at least the 64 the library writes.
     row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"}).domain(ACS_LIGHT_INDEX_NUM, INT32_MAX)
         .because("the length of the caller's index array: any that holds the 64 the library writes");
@@ -355,13 +447,9 @@ SWEEP_ROW(calcColorShading, "y_shading_calibration")
     BlackBelowWhite(row, kBrightestGreen);
     // A slot of the ten; the row writes files for slots 0 to 6 and for the slot it names, as a
     // caller gives the file of the light it names.
-    row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1)
-        .field({"y_light_type", "raw"}).codes(0, ACS_LIGHT_NUM - 1);
+    LuminanceParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
-        cfg->y_light_type[1] = int32_t(a.whole("y_light_type"));
-        if (cfg->y_light_type[1] >= kLights && cfg->y_light_type[1] < ACS_LIGHT_NUM)
-            AddLight(*cfg, cfg->y_light_type[1], a);
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = LuminanceConfigOf(a);
         std::vector<double> high(Maps::kPlane, -7.5), low(Maps::kPlane, -7.5);
         int16_t highType = 77;
         int16_t lowType = 77;
@@ -398,15 +486,34 @@ isp_lsc_grid_step GridOf(const sweep::Args &a)
         grid.y_step[k] = k <= 2 || k >= ACS_GRID_NUM - 2 ? 1 : 2;
         if (a["step"].label != "valid")
             grid.x_step[k] = uint16_t(a.whole("step"));
+        if (a["y_step"].label != "valid")
+            grid.y_step[k] = uint16_t(a.whole("y_step"));
     }
     return grid;
 }
 
 void GridParams(sweep::Row &row)
 {
-    // The grid is 33 x 33, and its 32 steps span at most the 64 columns of the half plane.
-    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid_num"}).codes({ACS_GRID_NUM});
+    // The grid is 33 x 33, and its 32 steps span at most the 64 columns and 60 rows of the half
+    // plane: uniform steps of 1 or 2 columns, of 1 row.
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid_num_x", "grid_num_y", "grid_num"})
+        .codes({ACS_GRID_NUM});
     row.whole("step", sweep::Kind::Whole, 2).field({"x_step"}).codes({1, 2});
+    row.whole("y_step", sweep::Kind::Whole, 2).field({"y_step"}).codes({1});
+    row.unsweptFields({"raw_path", "light_valid", "y_light_type"}, "the entry reads the fused maps, not the RAW files");
+}
+
+// The lights of the fused maps, each list of the one slot its parameter names.
+constexpr const char *kLightLists[] = {"avg_rg_lights", "avg_bg_lights", "prof_rg_lights", "prof_bg_lights", "y_lights"};
+
+acs_src_valid ListsOf(const sweep::Args &a)
+{
+    acs_src_valid lists;
+    std::vector<acs_light_list> *members[] = {&lists.avg_rg_lights, &lists.avg_bg_lights, &lists.prof_rg_lights,
+                                             &lists.prof_bg_lights, &lists.y_lights};
+    for (std::size_t k = 0; k < std::size(kLightLists); ++k)
+        members[k]->push_back(static_cast<acs_light_list>(int32_t(a.whole(kLightLists[k]))));
+    return lists;
 }
 
 } // namespace
@@ -415,8 +522,21 @@ SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
 {
     PieceParams(row);
     BlackBelowWhite(row, kBrightestColour);
+    LightValidParam(row);
     row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX)
         .because("the length of the caller's array of maps: any that holds the lights the library writes");
+    // Each list of the lights that form a fused map: the slot the row's one-light list names (an
+    // absent slot leaves the map without lights).
+    for (const char *list : kLightLists)
+        row.whole(list, sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1).codes(0, ACS_LIGHT_NUM - 1)
+            .width(32).without({"2^32"}, "an int32_t: 2^32 is the slot 0");
+    row.unsweptFields({"raw_path"}, "printed as the name of the light in the progress lines only");
+    row.unsweptFields({"y_light_type"}, sweep::kFieldNotRead);
+    row.unsweptFields({"acs_light_avg"}, std::string("the maps of the row's RAW files: ") + kPlanes);
+    row.unsweptFields({"acs_light_fusion.rg_map", "acs_light_fusion.bg_map", "y_g_map", "avg_rg", "avg_bg", "prof_rg",
+                       "prof_bg", "y_gain_high", "y_gain_low"},
+                      std::string("filled: ") + kPlanes);
+    row.outputFields({"acs_light_fusion.light_type_g_high", "acs_light_fusion.light_type_g_low"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         Maps maps;
@@ -424,7 +544,7 @@ SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
             return c.refused();
         std::fill(maps.fusion.avg_rg, maps.fusion.avg_rg + Maps::kPlane, -7.5);
         c.output(maps.fusion.avg_rg, Maps::kPlane * sizeof(double), "avg_rg");
-        const acs_src_valid lists;
+        const acs_src_valid lists = ListsOf(a);
         acs_multi_light_fusion(cfg.get(), maps.avg, &lists, &maps.fusion, int(a.whole("light_num")));
         if (maps.fusion.avg_rg[0] == -7.5 && maps.fusion.avg_rg[Maps::kPlane - 1] == -7.5)
             return c.refused();
@@ -465,6 +585,13 @@ SWEEP_ROW(calcColorShading, "resample_image")
     PieceParams(row);
     BlackBelowWhite(row, kBrightestColour);
     GridParams(row);
+    row.unsweptFields({"avg_rg", "avg_bg", "prof_rg", "prof_bg", "y_gain_high", "y_gain_low"},
+                      std::string("the fused maps of the row's RAW files: ") + kPlanes);
+    row.unsweptFields({"acs_light_fusion.rg_map", "acs_light_fusion.bg_map", "y_g_map",
+                       "acs_light_fusion.light_type_g_high", "acs_light_fusion.light_type_g_low"},
+                      sweep::kFieldNotRead);
+    row.outputFields({"acs_y_shading_lut", "acs_color_shading_lut"});
+    row.unsweptFields({"acs_attr", "acs_calib_param"}, "left as the caller gave it: the entry writes the tables only");
     row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(true, a, c); };
 }
 
@@ -473,5 +600,8 @@ SWEEP_ROW(calcColorShading, "resample_y_image")
     PieceParams(row);
     BlackBelowWhite(row, kBrightestColour);
     GridParams(row);
+    row.outputFields({"acs_y_shading_lut"});
+    row.unsweptFields({"acs_attr", "acs_calib_param", "acs_color_shading_lut"},
+                      "left as the caller gave it: the entry writes the luminance tables only");
     row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(false, a, c); };
 }
