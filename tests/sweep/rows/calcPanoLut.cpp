@@ -103,10 +103,7 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
     row.whole("enType", sweep::Kind::Choice, AVS_TYPE_AVSP).upTo(AVS_TYPE_HUGIN).field({"type", "Calibration"})
         .codes(AVS_TYPE_AVSP, AVS_TYPE_HUGIN)
         .within({"calibration"}, "the format of the calibration text", [](const sweep::Args &a) {
-            const std::string &text = a["calibration"].content;
-            const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-            return text.compare(start, 6, "Width:") == 0 ? sweep::Bounds{AVS_TYPE_AVSP, AVS_TYPE_AVSP}
-                                                         : sweep::Bounds{AVS_TYPE_AVSP, AVS_TYPE_HUGIN};
+            return sweeprig::CalibrationTypes(a, "calibration");
         });
     row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"}).domain(0.5, 10000)
         .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");

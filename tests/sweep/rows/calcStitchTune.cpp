@@ -74,7 +74,13 @@ long long cameras_of(const std::string &calibration)
 // The projection and calibration parameters every row derives.
 void add_projection(sweep::Row &row)
 {
-    row.textFile("calibration", "rig.cal", kCalibration).field({"cal", "Calibration", "camera", "line", "rig.cal"});
+    row.textFile("calibration", "rig.cal", kCalibration).field({"cal_file", "cal", "Calibration", "camera", "line", "rig.cal"});
+    // The format the calibration text is written in.
+    row.whole("enType", sweep::Kind::Choice, AVS_TYPE_AVSP).upTo(AVS_TYPE_HUGIN).field({"enType", "type", "Calibration"})
+        .codes(AVS_TYPE_AVSP, AVS_TYPE_HUGIN)
+        .within({"calibration"}, "the format of the calibration text", [](const sweep::Args &a) {
+            return sweeprig::CalibrationTypes(a, "calibration");
+        });
     // The cameras of the calibration, each with its region of the output.
     row.whole("Camera_num", sweep::Kind::Count, 2).width(32).field({"cameras", "Camera_num", "camera", "right_point"})
         .domain(2, 4)
@@ -86,6 +92,21 @@ void add_projection(sweep::Row &row)
     // The output's width is the last camera's right point.
     row.size("DstSize", kWidth, kHeight).field({"DstWidth", "DstHeight", "dst", "width", "height", "Width", "Height", "right_point"})
         .domain(256, 8192);
+    // The cameras' frames: the size the projection is checked for.
+    row.size("SrcSize", kSourceWidth, kSourceHeight).field({"SrcWidth", "SrcHeight", "SrcSize"}).domain(256, 8192);
+    // The output's centre, from a width before the output to a width past it.
+    row.whole("CenterX", sweep::Kind::Coordinate, kWidth / 2).width(32).field({"CenterX"}).domain(-8192, 16384)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the columns 0 and -1")
+        .within({"DstSize"}, "from -DstWidth to 2 DstWidth", [](const sweep::Args &a) {
+            const double width = double(a.extent("DstSize").width);
+            return sweep::Bounds{-width, 2 * width};
+        });
+    row.whole("CenterY", sweep::Kind::Coordinate, kHeight / 2).width(32).field({"CenterY"}).domain(-8192, 16384)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the rows 0 and -1")
+        .within({"DstSize"}, "from -DstHeight to 2 DstHeight", [](const sweep::Args &a) {
+            const double height = double(a.extent("DstSize").height);
+            return sweep::Bounds{-height, 2 * height};
+        });
     row.whole("PrjMode", sweep::Kind::Choice, PROJECTION_EQUIRECTANGULAR).upTo(PROJECTION_CYLINDRICAL)
         .codes(PROJECTION_EQUIRECTANGULAR, PROJECTION_CYLINDRICAL).field({"PrjMode", "mode"});
     // Hundredths of a degree: a field of view of at most a turn, a yaw of at most half a turn either way.
@@ -94,8 +115,29 @@ void add_projection(sweep::Row &row)
         .within({"PrjMode"}, "at most 150 degrees in a rectilinear projection", [](const sweep::Args &a) {
             return sweep::Bounds{1, a.whole("PrjMode") == PROJECTION_RECTILINEAR ? 15000.0 : 36000.0};
         });
-    row.whole("Yaw", sweep::Kind::Whole, 500).width(32).field({"Yaw", "yaw", "Rotation"}).domain(-18000, 18000)
-        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the yaws 0 and -1");
+    // The vertical field of view: at most half a turn, 150 degrees where the projection is no
+    // equirectangular one.
+    row.whole("FOVY", sweep::Kind::Whole, 18000).width(32).field({"FOVY", "fov"}).domain(1, 18000)
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0")
+        .within({"PrjMode"}, "at most 150 degrees in a rectilinear or cylindrical projection", [](const sweep::Args &a) {
+            return sweep::Bounds{1, a.whole("PrjMode") == PROJECTION_EQUIRECTANGULAR ? 18000.0 : 15000.0};
+        });
+    for (const char *angle : {"Rotation.Yaw", "Rotation.Pitch", "Rotation.Roll", "ORIRotation.Yaw", "ORIRotation.Pitch",
+                              "ORIRotation.Roll"})
+        row.whole(angle, sweep::Kind::Whole, std::string(angle) == "Rotation.Yaw" ? 500 : 0).width(32)
+            .field({angle, std::strchr(angle, '.') + 1, "Rotation"}).domain(-18000, 18000)
+            .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the angles 0 and -1");
+    // The fine adjustment of camera 0 (camera 1's is enabled with no change).
+    row.flag("FineTuningEn", 1).field({"FineTuningEn"});
+    row.flag("adjust_enable", 1).field({"adjust_enable"});
+    for (const char *angle : {"yaw", "pitch", "roll"})
+        row.whole(angle, sweep::Kind::Whole, std::string(angle) == "yaw" ? 250 : 0).width(32).domain(-18000, 18000)
+            .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the angles 0 and -1");
+    // Hundredths of a pixel, up to half the camera's side either way.
+    row.whole("offset_x", sweep::Kind::Whole, 0).width(32).domain(-100 * (kSourceWidth / 2), 100 * (kSourceWidth / 2))
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the offsets 0 and -1");
+    row.whole("offset_y", sweep::Kind::Whole, 0).width(32).domain(-100 * (kSourceHeight / 2), 100 * (kSourceHeight / 2))
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the offsets 0 and -1");
     row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"}).domain(0.5, 10000)
         .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
 }
@@ -105,21 +147,28 @@ stitch_lut_cfg projection_of(const sweep::Args &a)
     stitch_lut_cfg cfg{};
     stitch_projection_cfg &p = cfg.stitch_projection_cfg;
     p.Camera_num = std::int32_t(a.whole("Camera_num"));
-    p.SrcWidth = kSourceWidth;
-    p.SrcHeight = kSourceHeight;
+    p.SrcWidth = std::int32_t(a.extent("SrcSize").width);
+    p.SrcHeight = std::int32_t(a.extent("SrcSize").height);
     p.DstWidth = std::int32_t(a.extent("DstSize").width);
     p.DstHeight = std::int32_t(a.extent("DstSize").height);
     p.PrjMode = std::int32_t(a.whole("PrjMode"));
-    // The output's centre; a vertical field of view the projection shows (half a turn, or 90 degrees
-    // where the projection takes at most 150).
-    p.CenterX = p.DstWidth / 2;
-    p.CenterY = p.DstHeight / 2;
+    p.CenterX = std::int32_t(a.whole("CenterX"));
+    p.CenterY = std::int32_t(a.whole("CenterY"));
     p.FOVX = std::uint32_t(a.whole("FOVX"));
-    p.FOVY = p.PrjMode == PROJECTION_EQUIRECTANGULAR ? 18000 : 9000;
-    p.Rotation.Yaw = std::int32_t(a.whole("Yaw"));
-    cfg.lut_input.enType = AVS_TYPE_AVSP;
-    cfg.lut_input.cal_file = a.text("calibration").c_str();
-    cfg.lut_input.stitch_distance = float(a.real("stitch_distance"));
+    p.FOVY = std::uint32_t(a.whole("FOVY"));
+    p.Rotation = {std::int32_t(a.whole("Rotation.Yaw")), std::int32_t(a.whole("Rotation.Pitch")),
+                  std::int32_t(a.whole("Rotation.Roll"))};
+    p.ORIRotation = {std::int32_t(a.whole("ORIRotation.Yaw")), std::int32_t(a.whole("ORIRotation.Pitch")),
+                     std::int32_t(a.whole("ORIRotation.Roll"))};
+    lut_input &input = cfg.lut_input;
+    input.enType = std::int32_t(a.whole("enType"));
+    input.cal_file = a.text("calibration").c_str();
+    input.stitch_distance = float(a.real("stitch_distance"));
+    input.FineTuningEn = std::int32_t(a.whole("FineTuningEn"));
+    input.adjust[0] = {std::int32_t(a.whole("adjust_enable")), std::int32_t(a.whole("yaw")), std::int32_t(a.whole("pitch")),
+                       std::int32_t(a.whole("roll")), std::int32_t(a.whole("offset_x")), std::int32_t(a.whole("offset_y"))};
+    for (int k = 1; k < 4; ++k)
+        input.adjust[k] = {1, 0, 0, 0, 0, 0};
     return cfg;
 }
 
@@ -132,15 +181,19 @@ std::string last_error()
 }
 
 // The camera images cam0 and cam1 of the input type: the frame parameter's 8-bit samples in all
-// channels, as PNG images or as videos of a few motion JPEG frames.
-bool write_images(sweep::Fill fill, long long input_type = STITCH_INPUT_PNG)
+// channels, as PNG images or as videos of a few motion JPEG frames, of the cameras' size (or of
+// the size given, where a projection can have it).
+bool write_images(sweep::Fill fill, long long input_type = STITCH_INPUT_PNG, sweep::Extent size = {kSourceWidth, kSourceHeight})
 {
-    const std::size_t count = std::size_t(kSourceWidth) * kSourceHeight;
+    if (size.width < 256 || size.height < 256 || size.width > 8192 || size.height > 8192)
+        size = {kSourceWidth, kSourceHeight};
+    const int width = int(size.width), height = int(size.height);
+    const std::size_t count = std::size_t(width) * std::size_t(height);
     const std::vector<double> samples =
-        sweep::Samples(fill, count, 8, [](std::size_t i) { return double((i * 7 + i / kSourceWidth * 3) % 256); });
-    cv::Mat image(kSourceHeight, kSourceWidth, CV_8UC3);
+        sweep::Samples(fill, count, 8, [width](std::size_t i) { return double((i * 7 + i / std::size_t(width) * 3) % 256); });
+    cv::Mat image(height, width, CV_8UC3);
     for (std::size_t i = 0; i < count; ++i)
-        image.at<cv::Vec3b>(int(i / kSourceWidth), int(i % kSourceWidth)) = cv::Vec3b::all(std::uint8_t(samples[i]));
+        image.at<cv::Vec3b>(int(i / std::size_t(width)), int(i % std::size_t(width))) = cv::Vec3b::all(std::uint8_t(samples[i]));
     if (input_type != STITCH_INPUT_AVI)
         return cv::imwrite("cam0.png", image) && cv::imwrite("cam1.png", image);
     for (const char *name : {"cam0.avi", "cam1.avi"}) {
@@ -215,19 +268,39 @@ SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
     add_projection(row);
     // The first camera's region ends at an even column, at least 64 past its start and past the second's start,
     // before the output's width.
-    row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point"}).domain(0, kWidth)
-        .within({"DstSize"}, "even, 64 past its start and past the second region's start, before the output's width",
+    row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point", "right_point[0].x"}).domain(0, kWidth)
+        .within({"DstSize", "left_point1"}, "even, 64 past its start and past the second region's start, before the output's width",
                 [](const sweep::Args &a) {
                     const std::int64_t width = a.extent("DstSize").width;
                     if (width & 1) // no even last point ends an odd width: no first region fits
                         return sweep::Bounds{1, 0};
-                    const std::int64_t lowest = std::max<std::int64_t>(64, even_share(width, 520) + 2);
+                    const std::int64_t lowest = std::max<std::int64_t>(64, a.whole("left_point1") + 2);
                     return sweep::Bounds{double(lowest), double(width - 2)};
                 });
+    // The second camera's region starts at an even column after the first's start, before the first's
+    // end and at least 64 before the output's width.
+    row.whole("left_point1", sweep::Kind::Coordinate, 520).width(32).field({"point", "left_point", "left_point[1].x"})
+        .domain(0, kWidth)
+        .within({"DstSize", "right_point0"}, "even, after 0, at most the first region's end, 64 before the output's width",
+                [](const sweep::Args &a) {
+                    const std::int64_t width = a.extent("DstSize").width;
+                    const std::int64_t end = a.whole("right_point0");
+                    if ((width & 1) || (end & 1)) // no even point lies within an odd width or an odd end
+                        return sweep::Bounds{1, 0};
+                    return sweep::Bounds{2, double(std::min<std::int64_t>(end - 2, width - 64))};
+                });
+    row.unsweptFields({"left_point.y", "right_point.y"}, sweep::kFieldNotRead);
+    row.unsweptFields({"stitch_lut_output.lut.data"},
+                      "the caller's buffers of ((DstHeight + 15) / 16 + 1) x ((DstWidth + 15) / 16 + 1) points, passed "
+                      "without a size: the row allocates them by the output size it gives");
+    row.outputFields({"stitch_lut_output.lut.src_width", "stitch_lut_output.lut.src_height", "stitch_lut_output.lut.width",
+                      "stitch_lut_output.lut.height", "points_per_row", "rows", "stitch_lut_output.lut.cell_size_index",
+                      "data_size", "overlap"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         stitch_lut_cfg cfg = projection_of(a);
         stitch_lut_points points = two_regions(cfg.stitch_projection_cfg.DstWidth);
         points.right_point[0].x = std::int32_t(a.whole("right_point0"));
+        points.left_point[1].x = std::int32_t(a.whole("left_point1"));
         // Buffers for the output size; beyond the sizes an output can have (which are refused
         // before anything is written), those of the row's size.
         const sweep::Extent size = a.extent("DstSize");
@@ -239,7 +312,10 @@ SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
         c.outputFile("stitch_lut1.bin", "the LUT file of camera 1");
         if (stitch_lut_generate(&cfg, &points, &luts.out, ".") != 0)
             return c.refused(last_error());
-        for (int k = 0; k < 2; ++k) {
+        // Under fine tuning a camera without its adjustment keeps its LUT as it was: none is made.
+        // The overlaps are measured against the neighbour's region: none lies beside a bypassed camera.
+        const bool bypassed = cfg.lut_input.FineTuningEn == 1 && cfg.lut_input.adjust[0].adjust_enable == 0;
+        for (int k = bypassed ? 1 : 0; k < 2; ++k) {
             const stitch_lut_info &lut = luts.out.lut[k];
             c.expect(lut.rows > 1 && lut.points_per_row > 1 && lut.data_size <= luts.values * 4,
                      "LUT " + std::to_string(k) + " of more than one row and column, within its buffer");
@@ -251,7 +327,7 @@ SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
             c.coversFrame(xy.data(), xy.size() / 2, kSourceWidth, kSourceHeight, 2 * kSourceWidth,
                           "LUT " + std::to_string(k));
             // The seams' columns within the camera's region, where the stitching takes them.
-            for (int side = 0; side < 2; ++side)
+            for (int side = 0; side < 2 && !bypassed; ++side)
                 c.within(luts.out.overlap[k][side].x, 0, double(lut.width),
                          "overlap[" + std::to_string(k) + "][" + std::to_string(side) + "].x within the region");
         }
@@ -270,7 +346,7 @@ SWEEP_ROW(calcStitchTune, "stitch_tuning")
     row.text("output_path", sweep::Kind::Text, "average.png").field({"output", "write the image"})
         .without({"invalid UTF-8"}, kFileName).anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images"), a.whole("input_type")))
+        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images"), a.whole("input_type"), a.extent("SrcSize")))
             return c.refused("the row's folder or images cannot be written");
         stitch_lut_cfg cfg = projection_of(a);
         const std::string output = a.text("output_path");
@@ -299,13 +375,28 @@ SWEEP_ROW(calcStitchTune, "stitch_image")
     // The blend lies inside the seam's overlap of 40 columns, at even columns for an even number of them.
     row.whole("BlendPositionX", sweep::Kind::Coordinate, 8).width(32).field({"BlendPositionX"}).domain(0, kWidth)
         .without({"2^32"}, "an int32_t: 2^32 is the position 0")
-        .within({"BlendRange"}, "even, with the blend range before the overlap's end", [](const sweep::Args &a) {
-            return sweep::Bounds{0, double(last_even_below(kOverlap - a.whole("BlendRange")))};
+        .within({"BlendRange", "start_x"}, "even, with the blend range before the overlap's end", [](const sweep::Args &a) {
+            return sweep::Bounds{0, double(last_even_below(a.whole("start_x") - a.whole("BlendRange")))};
         });
     row.whole("BlendRange", sweep::Kind::Count, 16).width(32).field({"BlendRange"}).domain(2, kWidth)
-        .within({"BlendPositionX"}, "even, ending before the overlap's end", [](const sweep::Args &a) {
-            return sweep::Bounds{2, double(last_even_below(kOverlap - a.whole("BlendPositionX")))};
+        .within({"BlendPositionX", "start_x"}, "even, ending before the overlap's end", [](const sweep::Args &a) {
+            return sweep::Bounds{2, double(last_even_below(a.whole("start_x") - a.whole("BlendPositionX")))};
         });
+    // The columns image 1 shares with image 0 at the seam: even, past the blend's end and within
+    // image 0's 560 columns.
+    row.whole("start_x", sweep::Kind::Coordinate, kOverlap).width(32).field({"start_x", "OverlapPointX"})
+        .domain(0, kFirstRegion - 2)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the columns 0 and -1")
+        .within({"BlendPositionX", "BlendRange"}, "even, past the blend's end, within image 0's columns",
+                [](const sweep::Args &a) {
+                    const std::int64_t end = a.whole("BlendPositionX") + a.whole("BlendRange");
+                    return sweep::Bounds{double(end + 1 + ((end + 1) & 1)), double(kFirstRegion - 2)};
+                });
+    row.unsweptFields({"stitch_image_cfg.reserved0", "stitch_image_cfg.reserved1", "range.reserved0", "range.reserved1",
+                       "image.reserved", "stitch_blend_param.reserved"},
+                      sweep::kFieldReserved);
+    row.unsweptFields({"image.lut"}, "the LUT records stitch_lut_generate fills for the row's two cameras, given as it "
+                                     "wrote them (their buffers sized by the output)");
     row.whole("input_type", sweep::Kind::Choice, STITCH_INPUT_PNG).upTo(STITCH_INPUT_AVI)
         .field({"input", "type", "cam0", "file"}).codes(STITCH_INPUT_PNG, STITCH_INPUT_AVI);
     row.text("output_path", sweep::Kind::Text, "pano.png").field({"output", "write the image"})
@@ -333,7 +424,7 @@ SWEEP_ROW(calcStitchTune, "stitch_image")
         for (int k = 0; k < 4; ++k)
             cfg.image[k].lut = luts.out.lut[k % 2];
         cfg.range[0].end_x = std::int32_t(a.whole("end_x"));
-        cfg.range[1].start_x = kOverlap;
+        cfg.range[1].start_x = std::int32_t(a.whole("start_x"));
         stitch_blend_param blend{};
         blend.seam[0] = {std::int32_t(a.whole("BlendPositionX")), std::int32_t(a.whole("BlendRange"))};
         const std::string output = a.text("output_path");

@@ -43,6 +43,16 @@ inline void CheckMeshWords(sweep::Call &c, const std::uint64_t *words, std::size
     c.inField(double(heaviest), 10, what + ": blend weight");
 }
 
+// The calibration types (AVSP 0 to Hugin 2) a calibration text parameter's content can be: an AVSP
+// text (camera lines "Width:... Height:...", after a byte-order mark or none) is no PTGui or Hugin
+// project.
+inline sweep::Bounds CalibrationTypes(const sweep::Args &a, const std::string &text)
+{
+    const std::string &content = a[text].content;
+    const std::size_t start = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    return content.compare(start, 6, "Width:") == 0 ? sweep::Bounds{0, 0} : sweep::Bounds{0, 2};
+}
+
 // The siblings that read it.
 constexpr const char *kSiblings = "panorama LUT calibration texts";
 
