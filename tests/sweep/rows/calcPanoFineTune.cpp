@@ -89,6 +89,8 @@ struct FineTuning : finetunetest::FineTuningSetup {
         config.stAvsStitchConfig.u32Camera = std::uint32_t(a.whole("u32Camera"));
         config.stAvsStitchConfig.stFOV.u32FOVX = std::uint32_t(a.whole("stFOV.u32FOVX"));
         config.enImageFormat = std::uint32_t(a.whole("enImageFormat"));
+        config.stLutInput.enType = std::uint32_t(a.whole("enType"));
+        config.stLutInput.stitch_distance = float(a.real("stitch_distance"));
         luts.assign(std::size_t(AVS_FINE_TUNING_CAMERAS), std::vector<std::uint64_t>(AVS_LUT_BUFFER_BYTES / 8, 7));
         for (int k = 0; k < AVS_FINE_TUNING_CAMERAS; ++k)
             output.lut_vir_addr[k] = luts[std::size_t(k)].data();
@@ -172,7 +174,8 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
         .domain(0, kCameras - 1);
     row.whole("stCamStatus[1].enRotate", sweep::Kind::Choice, ROTATE_0).upTo(ROTATE_270).width(32).field({"enRotate"})
         .codes(ROTATE_0, ROTATE_270).without({"2^32"}, "a uint32_t: 2^32 is 0");
-    row.size("stDstSize", 2048, 1024).field({"stDstSize", "u32Width", "u32Height", "u32MaxOffset", "width", "height"})
+    row.size("stDstSize", 2048, 1024).field({"stDstSize", "stDstSize.u32Width", "stDstSize.u32Height", "u32Width",
+                                             "u32Height", "u32MaxOffset", "width", "height"})
         .domain(256, 8192)
         .without({"width above high bound"}, "the width's range reaches 16384, the height's 8192: the domain is the height's");
     // Hundredths of a degree: at most a turn.
@@ -186,6 +189,17 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
         .without({"above the bit depth"}, "the views are written as 8-bit images: they hold no sample above their depth");
     row.text("pcFilePrefix", sweep::Kind::Text, "camera").field({"camera", "image", "prefix"})
         .anyValue("the images' name before the camera's number: any text, refused when the images cannot be read");
+    // The fine tuning reads AVSP calibrations only (the row's is one).
+    row.whole("enType", sweep::Kind::Choice, AVS_TYPE_AVSP).upTo(AVS_TYPE_AVSP).width(32).field({"enType", "AVSP"})
+        .codes({AVS_TYPE_AVSP}).without({"2^32"}, "a uint32_t: 2^32 is the type 0");
+    // Metres from the rig to the scene the cameras' views are stitched at (the environment's 5 m).
+    row.real("stitch_distance", sweep::Kind::Real, 5.0).field({"stitch_distance"}).domain(0.5, 10000)
+        .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
+    row.unsweptFields({"lut_vir_addr"}, "the caller's LUT buffers, AVS_LUT_BUFFER_BYTES each as the header states (no "
+                                        "size is passed): the row allocates one so for each of the eight cameras");
+    row.outputFields({"stAdjust"});
+    row.unsweptFields({"mask_vir_addr"}, "the caller's masks, allocated by the calibration's camera size, which the "
+                                         "row's views have");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!PlaceImages(a.prepared, a.fill("images")))
             return c.refused("the row cannot place its images");
