@@ -90,6 +90,11 @@ struct FineTuning : finetunetest::FineTuningSetup {
         config.stAvsStitchConfig.stFOV.u32FOVX = std::uint32_t(a.whole("stFOV.u32FOVX"));
         config.enImageFormat = std::uint32_t(a.whole("enImageFormat"));
         config.stLutInput.enType = std::uint32_t(a.whole("enType"));
+        for (const char *turn : {"stRotation", "stORIRotation"}) {
+            const std::int32_t angle = std::int32_t(a.whole(turn));
+            (std::string(turn) == "stRotation" ? config.stAvsStitchConfig.stRotation
+                                               : config.stAvsStitchConfig.stORIRotation) = {angle, angle, angle};
+        }
         config.stLutInput.stitch_distance = float(a.real("stitch_distance"));
         luts.assign(std::size_t(AVS_FINE_TUNING_CAMERAS), std::vector<std::uint64_t>(AVS_LUT_BUFFER_BYTES / 8, 7));
         for (int k = 0; k < AVS_FINE_TUNING_CAMERAS; ++k)
@@ -198,6 +203,12 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
     row.unsweptFields({"lut_vir_addr"}, "the caller's LUT buffers, AVS_LUT_BUFFER_BYTES each as the header states (no "
                                         "size is passed): the row allocates one so for each of the eight cameras");
     row.outputFields({"stAdjust"});
+    // The panorama's turn and the rig's original one: the same angle, in hundredths of a degree
+    // within half a turn either way, about each of the three axes.
+    for (const std::string turn : {"stRotation", "stORIRotation"})
+        row.whole(turn, sweep::Kind::Whole, 0).width(32)
+            .field({turn, turn + ".s32Yaw", turn + ".s32Pitch", turn + ".s32Roll"}).domain(-18000, 18000)
+            .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the angles 0 and -1");
     row.unsweptFields({"mask_vir_addr"}, "the caller's masks, allocated by the calibration's camera size, which the "
                                          "row's views have");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
