@@ -741,8 +741,9 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     ALG_CHECK(ALG_LIB_GetByteCnt(pstRaw->u32BitWidth) == ALG_LIB_GetByteCnt(pstIn->u32BitDepthIn), -1);
     ALG_CHECK(pstIn->u32BitDepthPrc >= 9 && pstIn->u32BitDepthPrc <= 16, -1);
     ALG_CHECK(pstOut->pu16R != ALG_NULL && pstOut->pu16G != ALG_NULL && pstOut->pu16B != ALG_NULL, -1);
-    /* RGB-IR and extra formats are not demosaiced by this model. */
-    ALG_CHECK(pstIn->u32RawFormat != RAW_EXTRA && pstIn->u32RawFormat != RAW_RGBIR, -1);
+    /* Only Bayer frames (0 or RAW_RGrGbB) are demosaiced: RGB-IR, extra and unknown formats are not. */
+    ALG_CHECK(pstIn->u32RawFormat <= RAW_RGrGbB, -1);
+    ALG_CHECK(pstIn->u32BLCEnable <= 1, -1);
     const uint32_t prcMax = (1u << pstIn->u32BitDepthPrc) - 1u;
     if (pstIn->u32BLCEnable == 1) {
         for (int i = 0; i < 4; ++i) {
@@ -900,6 +901,7 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     ALG_CHECK(width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide, -1);
     ALG_CHECK(pstOut->u32Width == width && pstOut->u32Height == height, -1);
     ALG_CHECK(pstIn->au32Stride[0] >= width && pstOut->au32Stride[0] >= width, -1);
+    ALG_CHECK(pstIn->au32Stride[0] <= kLargestSide && pstOut->au32Stride[0] <= kLargestSide, -1);
     for (int c = 0; c < 3; ++c)
         ALG_CHECK(pstIn->apu16Plane[c] != ALG_NULL && pstOut->apu16Plane[c] != ALG_NULL, -1);
     const uint16_t *table = CurveFor(*pstCfg);
@@ -931,7 +933,7 @@ int32_t Dither(const ISP_PLANE3_S *pstPlanes, const int32_t as32Bits[2])
     ALG_CHECK(as32Bits != ALG_NULL, -1);
     ALG_CHECK(pstPlanes->u32Width > 0 && pstPlanes->u32Height > 0, -1);
     ALG_CHECK(pstPlanes->u32Width <= kLargestSide && pstPlanes->u32Height <= kLargestSide, -1);
-    ALG_CHECK(pstPlanes->au32Stride[0] >= pstPlanes->u32Width, -1);
+    ALG_CHECK(pstPlanes->au32Stride[0] >= pstPlanes->u32Width && pstPlanes->au32Stride[0] <= kLargestSide, -1);
     for (int c = 0; c < 3; ++c)
         ALG_CHECK(pstPlanes->apu16Plane[c] != ALG_NULL, -1);
     const int64_t Shift = int64_t{as32Bits[0]} - as32Bits[1];

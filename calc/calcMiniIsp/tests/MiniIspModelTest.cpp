@@ -299,6 +299,8 @@ TEST(MiniIspModel, DemosaicRefusals)
         {"arrangement 4", [](MINSYS_INPUT_S &in) { in.u32RawArr = 4; }},
         {"extra format", [](MINSYS_INPUT_S &in) { in.u32RawFormat = RAW_EXTRA; }},
         {"RGB-IR format", [](MINSYS_INPUT_S &in) { in.u32RawFormat = RAW_RGBIR; }},
+        {"unknown format 4", [](MINSYS_INPUT_S &in) { in.u32RawFormat = 4; }},
+        {"black level switch 2", [](MINSYS_INPUT_S &in) { in.u32BLCEnable = 2; }},
         {"record larger than the frame", [](MINSYS_INPUT_S &in) { in.u16Height = 5; }},
         {"8-bit samples read from 16-bit storage", [](MINSYS_INPUT_S &in) { in.u32BitDepthIn = 8; }},
         {"8-bit processing", [](MINSYS_INPUT_S &in) { in.u32BitDepthPrc = 8; }},

@@ -48,24 +48,64 @@ struct Planes {
                 return false;
         return true;
     }
+    // The samples of the first width of each row of stride samples.
+    bool RowsWithin(uint32_t max, std::size_t width, std::size_t stride) const
+    {
+        for (const std::vector<uint16_t> *plane : {&r, &g, &b})
+            for (std::size_t row = 0; row + width <= plane->size(); row += stride)
+                if (std::any_of(plane->begin() + long(row), plane->begin() + long(row + width),
+                                [max](uint16_t v) { return v > max; }))
+                    return false;
+        return true;
+    }
 };
 
-ISP_PLANE3_S Describe(Planes &planes, uint32_t width, uint32_t height)
+ISP_PLANE3_S Describe(Planes &planes, uint32_t width, uint32_t height, uint32_t stride)
 {
-    return {width, height, {width, width, width}, {planes.r.data(), planes.g.data(), planes.b.data()}};
+    return {width, height, {stride, stride, stride}, {planes.r.data(), planes.g.data(), planes.b.data()}};
 }
 
-// Planes of the size holding the scene, recorded as outputs; run(planes described) gives 0 on
-// success, and the samples must then lie within max.
-template <typename Run>
-sweep::Outcome OnScenePlanes(const sweep::Extent &size, sweep::Call &c, uint32_t max, const Run &run)
+// The rows of the three planes step by the first plane's stride: at least the width, at most the
+// largest side. The row allocates the planes by the stride (at most that) and the height.
+constexpr double kLargestStride = 65535;
+void PlaneStride(sweep::Row &row)
 {
-    const std::size_t n = std::size_t(size.width * size.height);
+    row.whole("au32Stride[0]", sweep::Kind::Whole, 16).field({"au32Stride"}).domain(1, kLargestStride)
+        .within({"size"}, "at least the width", [](const sweep::Args &a) {
+            return sweep::Bounds{double(a.extent("size").width), kLargestStride};
+        });
+    row.unsweptFields({"apu16Plane"}, "the caller's planes, which the row allocates by the stride and the height it sweeps");
+}
+
+std::size_t AllocatedStride(const sweep::Args &a)
+{
+    return std::size_t(std::clamp<long long>(a.whole("au32Stride[0]"), 1, static_cast<long long>(kLargestStride)));
+}
+
+// The curve's tables, as zxisp_gamma_fw writes them for the gamma mode; CalLUT's row sweeps a
+// segment's start, shift, offset and limit at any value.
+void CurveTables(sweep::Row &row)
+{
+    row.unsweptFields({"au16Lut", "au8Step", "au16InSeg", "au16Pos"},
+                      "the curve's tables, as zxisp_gamma_fw writes them for the gamma mode; CalLUT's row sweeps a "
+                      "segment of them at any value");
+    row.unsweptFields({"u32GammaEn", "u32BitDepthIn"}, sweep::kFieldNotRead);
+}
+
+// Planes of the size and stride holding the scene, recorded as outputs; run(planes described)
+// gives 0 on success, and the samples must then lie within max.
+template <typename Run>
+sweep::Outcome OnScenePlanes(const sweep::Args &a, sweep::Call &c, uint32_t max, const Run &run)
+{
+    const sweep::Extent size = a.extent("size");
+    const std::size_t stride = AllocatedStride(a);
+    const std::size_t n = stride * std::size_t(size.height);
     Planes planes(std::max<std::size_t>(n, 1));
     for (std::size_t i = 0; i < n; ++i)
         planes.r[i] = planes.g[i] = planes.b[i] = uint16_t(Scene(i, 12));
     planes.Record(c);
-    const ISP_PLANE3_S described = Describe(planes, uint32_t(size.width), uint32_t(size.height));
+    const ISP_PLANE3_S described = Describe(planes, uint32_t(size.width), uint32_t(size.height),
+                                            uint32_t(a.whole("au32Stride[0]")));
     if (run(described) != 0)
         return c.refused();
     c.expect(planes.AllWithin(max), "dithered samples within their depth");
@@ -110,15 +150,33 @@ constexpr const char *kAnySample = "a sample of the gamma stage's 16-bit planes:
 SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
 {
     // Each inner pixel is interpolated from its 3 x 3 neighbourhood: a narrower frame has none.
-    row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).domain(3, kLargestSide)
-        .without(kUnheldSizes, kUnheldReason);
+    row.size("size", 16, 12).field({"Width", "Height", "u16Width", "u16Height", "u32Width", "u32Height"})
+        .domain(3, kLargestSide).without(kUnheldSizes, kUnheldReason);
+    // The frame's rows are unpadded: the stride is the width.
+    row.whole("u32Stride", sweep::Kind::Whole, 16).domain(3, kLargestSide)
+        .within({"size"}, "the width", [](const sweep::Args &a) {
+            const double width = double(a.extent("size").width);
+            return sweep::Bounds{width, width};
+        });
     // A sensor's RAW depth, and the depth the demosaic works at in its plane of 16-bit samples
     // (8 bits would be single bytes).
-    row.whole("bits in", sweep::Kind::BitDepth, 12).field({"BitDepthIn", "BitWidth", "ByteCnt"}).domain(8, 16);
-    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).domain(9, 16);
+    row.whole("bits in", sweep::Kind::BitDepth, 12).field({"u32BitDepthIn", "BitDepthIn", "BitWidth", "ByteCnt"}).domain(8, 16);
+    // The frame's own sample width: stored in as many bytes as the record's RAW depth.
+    row.whole("u32BitWidth", sweep::Kind::BitDepth, 12).field({"u32BitWidth", "ByteCnt"}).domain(8, 16)
+        .within({"bits in"}, "stored in the bytes of the RAW depth", [](const sweep::Args &a) {
+            return a.whole("bits in") <= 8 ? sweep::Bounds{8, 8} : sweep::Bounds{9, 16};
+        });
+    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"u32BitDepthPrc", "BitDepthPrc"}).domain(9, 16);
     // Samples beyond the RAW depth are taken, the results limited to the processing maximum.
     row.frame("raw", 12).field({"RAW", "raw", "BitDepthIn"}).limited();
-    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).field({"RawArr"}).codes({0, 1, 2, 3});
+    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).field({"u32RawArr", "RawArr"}).codes({0, 1, 2, 3});
+    // The Bayer frames: 0 and RAW_RGrGbB (the RGB-IR and extra formats are not demosaiced).
+    row.whole("u32RawFormat", sweep::Kind::Choice, RAW_RGrGbB).upTo(RAW_RGrGbB).codes({0, RAW_RGrGbB});
+    row.flag("u32BLCEnable", 1);
+    row.unsweptFields({"enRawDataFormat"}, "the frame's own format code: the entry reads the record's u32RawFormat");
+    row.unsweptFields({"u32BitDepthOut", "u32GammaEn", "u32GammaMode"}, "read by the gamma stage, not the demosaic");
+    row.unsweptFields({"pRawData", "pu16R", "pu16G", "pu16B"},
+                      "the caller's frame and planes, which the row allocates for the size it sweeps");
     row.whole("black offset", sweep::Kind::Whole, 64).width(16).field({"au16Offset"}).domain(0, 65535)
         .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "2^16", "above high bound"}, "au16Offset is a 16-bit field");
     row.group("black offset below the processing maximum", {"bits processed", "black offset"}, [](const sweep::Args &a) {
@@ -137,17 +195,18 @@ SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
             const uint64_t v = uint64_t(samples[i]) & (bytes == 1 ? 0xFF : ~uint64_t{0});
             std::memcpy(storage.data() + i * bytes, &v, bytes);
         }
-        algRAW_FRAME_S raw{RAW_RGrGbB, w, h, uint32_t(bitsIn), w, uint32_t(a.whole("arrangement")), storage.data()};
+        algRAW_FRAME_S raw{RAW_RGrGbB, w, h, uint32_t(a.whole("u32BitWidth")), uint32_t(a.whole("u32Stride")),
+                           uint32_t(a.whole("arrangement")), storage.data()};
         MINSYS_INPUT_S in{};
         in.u16Width = w;
         in.u16Height = h;
         in.u32BitDepthIn = uint32_t(bitsIn);
         in.u32BitDepthOut = 8;
         in.u32BitDepthPrc = uint32_t(a.whole("bits processed"));
-        in.u32BLCEnable = 1;
+        in.u32BLCEnable = uint32_t(a.whole("u32BLCEnable"));
         std::fill(std::begin(in.au16Offset), std::end(in.au16Offset), uint16_t(a.whole("black offset")));
         in.u32RawArr = uint32_t(a.whole("arrangement"));
-        in.u32RawFormat = RAW_RGrGbB;
+        in.u32RawFormat = uint32_t(a.whole("u32RawFormat"));
         in.u32GammaMode = 1;
         Planes planes(std::max<std::size_t>(n, 1));
         planes.Record(c);
@@ -165,13 +224,24 @@ SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
 {
     // The input record's size, which is the output frame's: a frame holds at most 16384 a side. The
     // row's planes and frame have it (a frame of 16 x 12 where no frame can).
-    row.size("size", 16, 12).field({"Width", "Height"}).domain(1, kLargestFrameSide).without(kUnheldSizes, kUnheldReason);
+    row.size("size", 16, 12).field({"Width", "Height", "u16Width", "u16Height", "u32Width", "u32Height"})
+        .domain(1, kLargestFrameSide).without(kUnheldSizes, kUnheldReason);
     // The stage takes 16-bit planes: beyond the curve's last position it gives the last node.
     row.frame("planes", 16);
-    row.whole("bits out", sweep::Kind::BitDepth, 8).field({"BitDepthOut", "Shift"}).codes(kOutputBits);
+    row.whole("bits out", sweep::Kind::BitDepth, 8).field({"u32BitDepthOut", "BitDepthOut", "Shift"}).codes(kOutputBits);
     // The curve's domain is 12 bits.
-    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).codes({12});
-    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma", "s32Ret"}));
+    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"u32BitDepthPrc", "BitDepthPrc"}).codes({12});
+    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"u32GammaMode", "Gamma", "s32Ret"}));
+    row.unsweptFields({"u32BitDepthIn", "u32GammaEn"},
+                      "copied into the curve's configuration, of which neither the curve nor the dither reads them");
+    row.unsweptFields({"u32BLCEnable", "au16Offset", "u32RawArr", "u32RawFormat"}, "read by the demosaic, not the gamma stage");
+    row.unsweptFields({"pu16R", "pu16G", "pu16B"}, "the caller's planes, which the row allocates for the size it sweeps");
+    row.unsweptFields({"enPixelFormat", "u32BitWidth", "pVirAddr", "u32Stride", "u16OffsetTop", "u16OffsetBottom",
+                       "u16OffsetLeft"},
+                      "the descriptor ALG_LIB_InitYuvMem16bit writes for the row's 16-bit 4:4:4 output frame of the "
+                      "size, its statement of the buffer it allocates (calcCommon's rows sweep the allocator)");
+    row.unsweptFields({"u16OffsetRight", "s32ShiftMode"}, sweep::kFieldNotRead);
+    row.unsweptFields({"u32Reserved0", "au32Reserved1", "au8Reserved2", "au64Reserved3"}, sweep::kFieldReserved);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent size = a.extent("size");
         const uint32_t kW = std::max(1u, uint32_t(uint16_t(size.width))), kH = std::max(1u, uint32_t(uint16_t(size.height)));
@@ -221,7 +291,11 @@ SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
 
 SWEEP_ROW(calcMiniIsp, "zxisp_gamma_fw")
 {
-    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"}));
+    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"u32GammaMode", "Gamma"}));
+    row.outputFields({"au16Lut", "au8Step", "au16InSeg", "au16Pos"});
+    row.unsweptFields({"u32GammaEn", "u32BitDepthIn", "u32BitDepthOut", "u16Width", "u16Height", "u32BitDepthPrc",
+                       "u32BLCEnable", "au16Offset", "u32RawArr", "u32RawFormat"},
+                      sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         ISP_GAMMA_CFG_S cfg;
         std::memset(&cfg, 0x5a, sizeof cfg);
@@ -238,51 +312,61 @@ SWEEP_ROW(calcMiniIsp, "zxisp_gamma_fw")
 
 SWEEP_ROW(calcMiniIsp, "zxisp_gamma_hw")
 {
-    row.size("size", 16, 12).field({"width", "height"}).domain(1, kLargestSide).without(kUnheldSizes, kUnheldReason);
+    row.size("size", 16, 12).field({"width", "height", "u32Width", "u32Height"}).domain(1, kLargestSide)
+        .without(kUnheldSizes, kUnheldReason);
+    PlaneStride(row);
     row.frame("planes", 16); // 16-bit planes, as the gamma stage of Isp_Gamma_Func
     GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"}));
+    CurveTables(row);
+    row.unsweptFields({"u32BitDepthOut"}, "read by the dither, not the curve");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent size = a.extent("size");
-        const std::size_t n = std::size_t(size.width * size.height);
+        const std::size_t stride = AllocatedStride(a);
+        const std::size_t n = stride * std::size_t(size.height);
         Planes in(std::max<std::size_t>(n, 1)), out(std::max<std::size_t>(n, 1));
         const std::vector<double> samples = sweep::Samples(a.fill("planes"), n, 12, [](std::size_t i) { return Scene(i, 12); });
         for (std::size_t i = 0; i < n; ++i)
             in.r[i] = in.g[i] = in.b[i] = uint16_t(samples[i]);
         out.Record(c);
-        const ISP_PLANE3_S src = Describe(in, uint32_t(size.width), uint32_t(size.height));
-        const ISP_PLANE3_S dst = Describe(out, uint32_t(size.width), uint32_t(size.height));
+        const uint32_t givenStride = uint32_t(a.whole("au32Stride[0]"));
+        const ISP_PLANE3_S src = Describe(in, uint32_t(size.width), uint32_t(size.height), givenStride);
+        const ISP_PLANE3_S dst = Describe(out, uint32_t(size.width), uint32_t(size.height), givenStride);
         bool known = false;
         const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12, &known);
         if (!known)
             return c.refused("no curve of the gamma mode");
         if (zxisp_gamma_hw(&src, &dst, &cfg) != 0)
             return c.refused();
-        c.expect(out.AllWithin(4095), "curve values within 12 bits");
+        c.expect(out.RowsWithin(4095, std::size_t(size.width), stride), "curve values within 12 bits");
         return c.accepted();
     };
 }
 
 SWEEP_ROW(calcMiniIsp, "zxisp_dither_hw")
 {
-    row.size("size", 16, 12).field({"width", "height", "Width", "Height"}).domain(1, kLargestSide)
+    row.size("size", 16, 12).field({"width", "height", "Width", "Height", "u32Width", "u32Height"}).domain(1, kLargestSide)
         .without(kUnheldSizes, kUnheldReason);
-    row.whole("bits out", sweep::Kind::BitDepth, 10).field({"Shift", "s32Ret"}).codes(kOutputBits);
+    PlaneStride(row);
+    row.whole("bits out", sweep::Kind::BitDepth, 10).field({"u32BitDepthOut", "Shift", "s32Ret"}).codes(kOutputBits);
+    row.unsweptFields({"au16Lut", "au8Step", "au16InSeg", "au16Pos", "u32GammaEn", "u32BitDepthIn"}, sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const ISP_GAMMA_CFG_S cfg = Curve(1, uint32_t(a.whole("bits out")));
-        return OnScenePlanes(a.extent("size"), c, DitheredMax(12, a.whole("bits out")),
+        return OnScenePlanes(a, c, DitheredMax(12, a.whole("bits out")),
                              [&](const ISP_PLANE3_S &planes) { return zxisp_dither_hw(&planes, &cfg); });
     };
 }
 
 SWEEP_ROW(calcMiniIsp, "Dither")
 {
-    row.size("size", 16, 12).field({"Width", "Height", "Stride"}).domain(1, kLargestSide).without(kUnheldSizes, kUnheldReason);
+    row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).domain(1, kLargestSide)
+        .without(kUnheldSizes, kUnheldReason);
+    PlaneStride(row);
     // From the curve's 12 bits to an output depth.
     row.whole("bits from", sweep::Kind::BitDepth, 12).field({"Shift"}).codes({12});
     row.whole("bits to", sweep::Kind::BitDepth, 10).field({"Shift"}).codes(kOutputBits);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int32_t bits[2] = {int32_t(a.whole("bits from")), int32_t(a.whole("bits to"))};
-        return OnScenePlanes(a.extent("size"), c, DitheredMax(bits[0], bits[1]),
+        return OnScenePlanes(a, c, DitheredMax(bits[0], bits[1]),
                              [&](const ISP_PLANE3_S &planes) { return Dither(&planes, bits); });
     };
 }
@@ -307,6 +391,8 @@ SWEEP_ROW(calcMiniIsp, "GetGammaValue")
 {
     row.whole("x", sweep::Kind::Whole, 1000).width(16).anyValue(kAnySample);
     GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2));
+    CurveTables(row);
+    row.unsweptFields({"u32BitDepthOut"}, sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         bool known = false;
         const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12, &known);
