@@ -733,6 +733,12 @@ int32_t ALG_LIB_GetYuvMem(algVIDEO_FRAME_S *pstPic)
     ALG_CHECK(pstPic->enPixelFormat >= PIXEL_FORMAT_YUV_A422 && pstPic->enPixelFormat <= PIXEL_FORMAT_YUV_SEMIPLANAR_400,
               -1);
     ALG_CHECK(pstPic->u32BitWidth >= 1 && pstPic->u32BitWidth <= 64, -1);
+    /* A plane's rows hold its width: the picture is written along them. */
+    uint32_t u32ChromW = 0;
+    uint32_t u32ChromH = 0;
+    ALG_LIB_GetChromWH(pstPic, &u32ChromW, &u32ChromH);
+    ALG_CHECK(pstPic->u32Stride[Y_INDEX] >= pstPic->u32Width, -1);
+    ALG_CHECK(pstPic->u32Stride[U_INDEX] >= u32ChromW && pstPic->u32Stride[V_INDEX] >= u32ChromW, -1);
     ALG_LIB_FreeYuvMem(pstPic);
     const uint32_t u32LumaSize = ALG_LIB_GetLumaMemSize(pstPic);
     if (u32LumaSize == 0xFFFFFFFFu) {

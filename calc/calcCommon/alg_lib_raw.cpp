@@ -82,6 +82,7 @@ uint32_t ALG_LIB_GetRawMemSize(const algRAW_FRAME_S *pstPic)
     ALG_CHECK(pstPic->u32Stride <= 16384, 0xFFFFFFFFu);
     ALG_CHECK(pstPic->u32Height <= 16384, 0xFFFFFFFFu);
     ALG_CHECK(pstPic->u32Stride > 0 && pstPic->u32Height > 0, 0xFFFFFFFFu);
+    ALG_CHECK(pstPic->u32Width > 0 && pstPic->u32Width <= pstPic->u32Stride, 0xFFFFFFFFu);
     ALG_CHECK(pstPic->u32BitWidth >= 1 && pstPic->u32BitWidth <= 64, 0xFFFFFFFFu);
     return pstPic->u32Stride * pstPic->u32Height;
 }

@@ -98,3 +98,14 @@ TEST(AlgLibRaw, AllocationAndRelease)
         EXPECT_EQ(0, ALG_LIB_FreeRawMem(raw.get()));
     }
 }
+
+TEST(AlgLibRaw, RowsShorterThanTheWidthGetNoMemory)
+{
+    algRAW_FRAME_S record{RAW_RGrGbB, 16, 8, 12, 15, 0, nullptr};
+    std::string msg = CaptureStdout([&] { EXPECT_EQ(0xFFFFFFFFu, ALG_LIB_GetRawMemSize(&record)); });
+    EXPECT_NE(std::string::npos, msg.find("u32Stride"));
+    CaptureStdout([&] { EXPECT_EQ(-1, ALG_LIB_GetRawMem(&record)); });
+    EXPECT_EQ(nullptr, record.pRawData);
+    record.u32Stride = 16; // the nearest stride that holds a row
+    EXPECT_EQ(16u * 8u, ALG_LIB_GetRawMemSize(&record));
+}

@@ -490,3 +490,21 @@ TEST(AlgLibRefusal, ReadersTakeOnlyRegularFiles)
         }
     }
 }
+
+TEST(AlgLibRefusal, PlanesWhoseRowsAreNarrowerThanThePictureGetNoMemory)
+{
+    algVIDEO_FRAME_S f{};
+    f.enPixelFormat = PIXEL_FORMAT_YUV_PLANAR_420;
+    f.u32Width = 16;
+    f.u32Height = 8;
+    f.u32BitWidth = 8;
+    for (uint32_t &stride : f.u32Stride)
+        stride = 8;
+    std::string msg = CaptureStdout([&] { EXPECT_EQ(-1, ALG_LIB_GetYuvMem(&f)); });
+    EXPECT_NE(std::string::npos, msg.find("u32Stride"));
+    EXPECT_EQ(nullptr, f.pVirAddr[A_INDEX]);
+    f.u32Stride[Y_INDEX] = f.u32Stride[A_INDEX] = 16; // chroma rows of 8 hold the 4:2:0 chroma width
+    ASSERT_EQ(0, ALG_LIB_GetYuvMem(&f));
+    EXPECT_NE(nullptr, f.pVirAddr[V_INDEX]);
+    ALG_LIB_FreeYuvMem(&f);
+}

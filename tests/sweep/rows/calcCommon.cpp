@@ -17,6 +17,27 @@ namespace {
 const std::vector<std::string> kFrameWords = {"Width", "Height", "Stride", "ChromW", "Rows", "Size", "Format",
                                               "BitWidth", "ByteDep", "ByteCnt", "Offset", "pVirAddr", "Plane"};
 
+std::vector<std::string> With(std::vector<std::string> words, const std::vector<std::string> &more)
+{
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+// The fields of a frame record made by ALG_LIB_InitYuvMemEx (or another of the allocators) that the
+// row does not set itself: the allocator's statement of the planes it allocated.
+constexpr const char *kMadeFrame = "set by the allocator for the frame of the row's size, format and sample width: "
+                                   "its statement of the planes, strides and margins it allocated, whose own rows "
+                                   "sweep what it takes";
+
+void MadeFrameFields(sweep::Row &row)
+{
+    row.unsweptFields({"u32BitWidth", "pVirAddr", "u32Stride", "u16OffsetTop", "u16OffsetBottom", "u16OffsetLeft",
+                       "u16OffsetRight"},
+                      kMadeFrame);
+    row.unsweptFields({"u32Reserved0", "au32Reserved1", "au8Reserved2", "au64Reserved3"}, sweep::kFieldReserved);
+    row.unsweptFields({"s32ShiftMode"}, sweep::kFieldNotRead);
+}
+
 std::vector<long long> Codes(long long lowest, long long highest)
 {
     std::vector<long long> codes;
@@ -36,7 +57,8 @@ const std::vector<long long> kFullChromaFormats = {PIXEL_FORMAT_YUV_A444, PIXEL_
 // The format of a frame; formats: the codes the entry takes (empty: every code).
 void AddFormat(sweep::Row &row, long long format, const std::vector<long long> &formats)
 {
-    sweep::Param &param = row.whole("format", sweep::Kind::Choice, format).upTo(PIXEL_FORMAT_YUV_SEMIPLANAR_400).field(kFrameWords);
+    sweep::Param &param = row.whole("format", sweep::Kind::Choice, format).upTo(PIXEL_FORMAT_YUV_SEMIPLANAR_400)
+                              .field(With(kFrameWords, {"enPixelFormat"}));
     if (formats.empty())
         param.codes(PIXEL_FORMAT_YUV_A422, PIXEL_FORMAT_YUV_SEMIPLANAR_400);
     else
@@ -45,7 +67,7 @@ void AddFormat(sweep::Row &row, long long format, const std::vector<long long> &
 
 void AddFrameParams(sweep::Row &row, long long format = PIXEL_FORMAT_YUV_PLANAR_420, const std::vector<long long> &formats = {})
 {
-    row.size("size", 16, 8).field(kFrameWords).domain(1, 16384);
+    row.size("size", 16, 8).field(With(kFrameWords, {"u32Width", "u32Height"})).domain(1, 16384);
     AddFormat(row, format, formats);
 }
 
@@ -53,8 +75,8 @@ void AddFrameParams(sweep::Row &row, long long format = PIXEL_FORMAT_YUV_PLANAR_
 void AddFrameSides(sweep::Row &row, long long format, const std::vector<long long> &formats, long long widthLow,
                    long long widthHigh, long long heightLow = 1)
 {
-    row.whole("width", sweep::Kind::Whole, 16).field(kFrameWords).domain(double(widthLow), double(widthHigh));
-    row.whole("height", sweep::Kind::Whole, 8).field(kFrameWords).domain(double(heightLow), 16384);
+    row.whole("width", sweep::Kind::Whole, 16).field(With(kFrameWords, {"u32Width"})).domain(double(widthLow), double(widthHigh));
+    row.whole("height", sweep::Kind::Whole, 8).field(With(kFrameWords, {"u32Height"})).domain(double(heightLow), 16384);
     AddFormat(row, format, formats);
 }
 
@@ -96,6 +118,7 @@ bool Make(Frame &frame, const sweep::Args &a, uint32_t bits = 8)
 template <typename Operation>
 void FrameCall(sweep::Row &row, Operation operation)
 {
+    MadeFrameFields(row);
     row.call = [operation](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
@@ -141,6 +164,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemEx")
 {
     AddFrameParams(row);
     row.whole("bits", sweep::Kind::BitDepth, 10).field(kFrameWords).domain(1, 64);
+    row.outputFields({"algVIDEO_FRAME_S"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         c.output(frame.f, "frame record");
@@ -163,6 +187,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemMargin")
             const long long side = std::max(size.width, size.height);
             return sweep::Bounds{0, side >= 1 && side <= 16384 ? double((16384 - side) / 2) : 8191.0};
         });
+    row.outputFields({"algVIDEO_FRAME_S"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         c.output(f, "frame record");
@@ -183,6 +208,7 @@ using FrameInit = int32_t (*)(algVIDEO_FRAME_S *, uint32_t, uint32_t, uint32_t);
 void FrameInitRow(sweep::Row &row, FrameInit init)
 {
     AddFrameParams(row);
+    row.outputFields({"algVIDEO_FRAME_S"});
     row.call = [init](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         c.output(f, "frame record");
@@ -240,6 +266,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetAddr")
 {
     AddFrameParams(row);
     row.whole("plane", sweep::Kind::Choice, V_INDEX).upTo(A_INDEX).field({"Plane", "u32Plane"}).codes(Y_INDEX, A_INDEX);
+    MadeFrameFields(row);
     Named(row, "format").within({"plane"}, "a format with chroma planes for the plane U or V", [](const sweep::Args &a) {
         const long long plane = a.whole("plane");
         return sweep::Bounds{PIXEL_FORMAT_YUV_A422, plane == U_INDEX || plane == V_INDEX ? double(PIXEL_FORMAT_YUV_FULL_444_B)
@@ -259,15 +286,25 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetAddr")
 SWEEP_ROW(calcCommon, "ALG_LIB_GetYuvMem")
 {
     AddFrameParams(row);
+    row.whole("bits", sweep::Kind::BitDepth, 8).field(With(kFrameWords, {"u32BitWidth"})).domain(1, 64);
+    // The rows of every plane step by the stride: at least the width (which holds a chroma row too).
+    row.whole("stride", sweep::Kind::Whole, 16).field({"u32Stride", "Stride"}).domain(1, 16384)
+        .within({"size"}, "at least the width", [](const sweep::Args &a) {
+            return sweep::Bounds{double(a.extent("size").width), 16384};
+        });
+    row.unsweptFields({"u16OffsetTop", "u16OffsetBottom", "u16OffsetLeft", "u16OffsetRight"},
+                      "0: the row's record has no margins (ALG_LIB_InitYuvMemMargin's row sweeps them into this allocation)");
+    row.unsweptFields({"pVirAddr"}, "none: the record holds no planes yet (a record's own are freed first)");
+    row.unsweptFields({"u32Reserved0", "au32Reserved1", "au8Reserved2", "au64Reserved3"}, sweep::kFieldReserved);
+    row.unsweptFields({"s32ShiftMode"}, sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         const sweep::Extent size = a.extent("size");
         f.enPixelFormat = uint32_t(a.whole("format"));
         f.u32Width = uint32_t(size.width);
         f.u32Height = uint32_t(size.height);
-        f.u32BitWidth = 8;
-        f.u32Stride[0] = f.u32Width;
-        f.u32Stride[1] = f.u32Stride[2] = f.u32Width;
+        f.u32BitWidth = uint32_t(a.whole("bits"));
+        std::fill(std::begin(f.u32Stride), std::end(f.u32Stride), uint32_t(a.whole("stride")));
         c.output(f, "frame record");
         if (ALG_LIB_GetYuvMem(&f) != 0)
             return c.refused();
@@ -315,6 +352,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
 {
     AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_420, kChromaFormats);
     AddDestinationSize(row);
+    MadeFrameFields(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame, copy;
         if (!Make(frame, a) || !MakeDestination(copy, a))
@@ -333,6 +371,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
     AddFrameParams(row, PIXEL_FORMAT_YUV_PLANAR_420, kChromaFormats);
     row.whole("plane", sweep::Kind::Choice, U_INDEX).upTo(A_INDEX).field({"Plane", "s32Plane"}).codes(Y_INDEX, A_INDEX);
     AddDestinationSize(row);
+    MadeFrameFields(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame from, to;
         if (!Make(from, a) || !MakeDestination(to, a))
@@ -558,6 +597,7 @@ void FieldRow(sweep::Row &row, Operation operation)
         const sweep::Extent frame = FrameExtent(a), field = a.extent("field size");
         return field.width >= frame.width && field.height >= frame.height / 2;
     });
+    MadeFrameFields(row);
     row.call = [operation](const sweep::Args &a, sweep::Call &c) {
         Frame full, top, bottom;
         const sweep::Extent size = a.extent("field size");
@@ -646,6 +686,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_DataConvert")
 {
     AddFrameParams(row);
     row.whole("mode", sweep::Kind::Choice, 0).upTo(1).field({"Mode"}).codes(0, 1);
+    MadeFrameFields(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a, 16))
@@ -704,7 +745,7 @@ long long FileBitsOf(const sweep::Args &a)
 // since the frame of 8 rows was made: rows past its memory must be refused.
 void AddRecordHeight(sweep::Row &row, const std::vector<std::string> &words = kFrameWords)
 {
-    row.whole("record height", sweep::Kind::Count, 8).field(words).domain(0, 16384).allocation(8);
+    row.whole("record height", sweep::Kind::Count, 8).field(With(words, {"u32Height"})).domain(0, 16384).allocation(8);
 }
 
 template <typename Read>
@@ -715,6 +756,9 @@ void ReadRow(sweep::Row &row, Read read, FileBits kind = FileBits::Any, uint32_t
     row.textFile("file", "frame.yuv", FrameBytes(16 * 8 * 3 / 2 * 8)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
     AddFileBits(row, kind, fileBits);
     AddRecordHeight(row);
+    MadeFrameFields(row);
+    row.unsweptFields({"u32Width", "enPixelFormat"}, "the frame the row makes for the file: 16 x 8 samples in the format "
+                                                     "the reader takes");
     row.call = [read, format](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         if (ALG_LIB_InitYuvMem(&f, 16, 8, format) != 0)
@@ -743,6 +787,7 @@ void WriteRow(sweep::Row &row, Write write, FileBits kind = FileBits::Any, long 
         AddFrameParams(row, format);
     AddFileBits(row, kind, fileBits);
     AddRecordHeight(row);
+    MadeFrameFields(row);
     row.call = [write](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
@@ -788,6 +833,7 @@ using RawInit = int32_t (*)(algRAW_FRAME_S *, uint32_t, uint32_t, uint32_t);
 void RawInitRow(sweep::Row &row, RawInit init)
 {
     row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
+    row.outputFields({"algRAW_FRAME_S"});
     row.whole("format", sweep::Kind::Choice, RAW_RGrGbB).upTo(RAW_RGBIR).field(kRawWords).codes(RAW_RGrGbB, RAW_RGBIR);
     row.call = [init](const sweep::Args &a, sweep::Call &c) {
         algRAW_FRAME_S raw{};
@@ -801,6 +847,36 @@ void RawInitRow(sweep::Row &row, RawInit init)
     };
 }
 
+// A RAW record the row fills: its size, rows of the stride (the sizes count the stride's samples, not
+// the width's) and sample width.
+void RawRecordParams(sweep::Row &row)
+{
+    row.size("size", 16, 8).field(With(kRawWords, {"u32Width", "u32Height"})).domain(1, 16384);
+    row.whole("u32Stride", sweep::Kind::Whole, 16).field({"u32Stride", "Stride"}).domain(1, 16384)
+        .within({"size"}, "at least the width", [](const sweep::Args &a) {
+            return sweep::Bounds{double(a.extent("size").width), 16384};
+        });
+    row.whole("bits", sweep::Kind::BitDepth, 12).field(With(kRawWords, {"u32BitWidth"})).domain(1, 64);
+    row.unsweptFields({"enRawDataFormat", "u32RawArr"}, sweep::kFieldNotRead);
+    row.unsweptFields({"pRawData"}, "none: the record holds no memory yet (a record's own block is freed first)");
+}
+
+algRAW_FRAME_S RawRecord(const sweep::Args &a)
+{
+    const sweep::Extent size = a.extent("size");
+    return {RAW_RGrGbB, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("bits")),
+            uint32_t(a.whole("u32Stride")), 0, nullptr};
+}
+
+// The fields of the RAW frame ALG_LIB_InitRawMem16bit makes for the row, besides its height.
+void MadeRawFields(sweep::Row &row)
+{
+    row.unsweptFields({"u32Width", "u32Stride", "u32BitWidth", "pRawData"},
+                      "set by ALG_LIB_InitRawMem16bit for the row's frame of 16 x 8 samples of 16 bits: its statement "
+                      "of the memory it allocated, against which the row sweeps the record's height");
+    row.unsweptFields({"enRawDataFormat", "u32RawArr"}, sweep::kFieldNotRead);
+}
+
 struct Raw {
     algRAW_FRAME_S r{};
     ~Raw() { ALG_LIB_FreeRawMem(&r); }
@@ -812,6 +888,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMemEx")
 {
     row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
     row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords).domain(1, 64);
+    row.outputFields({"algRAW_FRAME_S"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         algRAW_FRAME_S raw{};
         c.output(raw, "RAW record");
@@ -829,11 +906,9 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMem64bit") { RawInitRow(row, ALG_LIB_InitR
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMemSize")
 {
-    row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
-    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords).domain(1, 64);
+    RawRecordParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const sweep::Extent size = a.extent("size");
-        algRAW_FRAME_S raw{RAW_RGrGbB, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("bits")), uint32_t(size.width), 0, nullptr};
+        algRAW_FRAME_S raw = RawRecord(a);
         const uint32_t bytes = ALG_LIB_GetRawMemSize(&raw);
         if (bytes == 0xFFFFFFFFu)
             return c.refused();
@@ -844,11 +919,9 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMemSize")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMem")
 {
-    row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
-    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords).domain(1, 64);
+    RawRecordParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const sweep::Extent size = a.extent("size");
-        algRAW_FRAME_S raw{RAW_RGrGbB, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("bits")), uint32_t(size.width), 0, nullptr};
+        algRAW_FRAME_S raw = RawRecord(a);
         c.output(raw, "RAW record");
         if (ALG_LIB_GetRawMem(&raw) != 0)
             return c.refused();
@@ -861,6 +934,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMem")
 SWEEP_ROW(calcCommon, "ALG_LIB_FreeRawMem")
 {
     row.noUserData = "frees the caller's own RAW frame";
+    row.unsweptFields({"algRAW_FRAME_S"}, "the row's own frame, made by ALG_LIB_InitRawMem16bit, which it frees");
     row.call = [](const sweep::Args &, sweep::Call &c) {
         algRAW_FRAME_S raw{};
         c.expect(ALG_LIB_InitRawMem16bit(&raw, 8, 4, RAW_RGrGbB) == 0 && ALG_LIB_FreeRawMem(&raw) == 0 && raw.pRawData == nullptr, "freed");
@@ -874,6 +948,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
     row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 8)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
     row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
     AddRecordHeight(row, kRawWords);
+    MadeRawFields(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Raw raw;
         if (ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB) != 0)
@@ -898,6 +973,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneRawFrameEx")
 {
     row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
     AddRecordHeight(row, kRawWords);
+    MadeRawFields(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Raw raw;
         ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB);
@@ -915,6 +991,27 @@ SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneRawFrameEx")
 namespace {
 
 const std::vector<std::string> kBmpWords = {"Width", "Height", "Type", "Stride", "Size", "BitCount", "bmi", "Bitmap", "ByteCnt"};
+
+// The fields of a bitmap made by ALG_LIB_BMP_CreateEx from the row's width, height and type.
+void MadeBitmapFields(sweep::Row &row)
+{
+    row.unsweptFields({"biSize", "biPlanes", "biBitCount", "biCompression", "biSizeImage", "biXPelsPerMeter",
+                       "biYPelsPerMeter", "biClrUsed", "biClrImportant", "bmiColors", "m_pu8Bits", "m_s32OwnBits",
+                       "m_s32ByteCnt"},
+                      "set by ALG_LIB_BMP_CreateEx for the bitmap of the row's width, height and type (its header, "
+                      "colour table and pixels), whose creation rows sweep what it takes");
+}
+
+// A bitmap the row makes with ALG_LIB_BMP_Create, of 24-bit pixels.
+void RowBitmapFields(sweep::Row &row, const std::string &size)
+{
+    row.unsweptFields({"algBITMAP_S"}, "the bitmap of 24-bit pixels ALG_LIB_BMP_Create makes for the row, of " + size);
+}
+
+// The record an entry makes a bitmap in: it frees what the record held (the row's is empty) and sets
+// every field.
+constexpr const char *kMadeBitmap = "the bitmap the entry makes: it frees what the record held (the row's holds none) "
+                                    "and sets every field";
 
 struct Bitmap {
     algBITMAP_S b{};
@@ -934,12 +1031,12 @@ double WidestBitmap(long long bytes) { return double(16384 / bytes); }
 // entry takes (empty: every code).
 void AddBitmapParams(sweep::Row &row, long long type = BITMAP_TYPE_888, const std::vector<long long> &types = {})
 {
-    row.whole("width", sweep::Kind::Whole, 24).field(kBmpWords).domain(1, WidestBitmap(2))
+    row.whole("width", sweep::Kind::Whole, 24).field(With(kBmpWords, {"biWidth"})).domain(1, WidestBitmap(2))
         .within({"type"}, "a row of at most 16384 bytes of the type's pixels", [](const sweep::Args &a) {
             return sweep::Bounds{1, WidestBitmap(PixelBytes(a.whole("type")))};
         });
-    row.whole("height", sweep::Kind::Whole, 10).field(kBmpWords).domain(1, 16384);
-    sweep::Param &param = row.whole("type", sweep::Kind::Choice, type).upTo(BITMAP_TYPE_1555).field(kBmpWords);
+    row.whole("height", sweep::Kind::Whole, 10).field(With(kBmpWords, {"biHeight"})).domain(1, 16384);
+    sweep::Param &param = row.whole("type", sweep::Kind::Choice, type).upTo(BITMAP_TYPE_1555).field(With(kBmpWords, {"m_enType"}));
     if (types.empty())
         param.codes(BITMAP_TYPE_8888, BITMAP_TYPE_USER);
     else
@@ -957,6 +1054,7 @@ template <typename Operation>
 void BitmapRow(sweep::Row &row, Operation operation, long long type = BITMAP_TYPE_888, const std::vector<long long> &types = {})
 {
     AddBitmapParams(row, type, types);
+    MadeBitmapFields(row);
     row.call = [operation](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         if (!MakeBitmap(bitmap, a))
@@ -970,6 +1068,7 @@ void BitmapRow(sweep::Row &row, Operation operation, long long type = BITMAP_TYP
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateEx")
 {
     AddBitmapParams(row);
+    row.unsweptFields({"algBITMAP_S"}, kMadeBitmap);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         c.output(bitmap.b, "bitmap record");
@@ -984,6 +1083,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Create")
     // A bitmap of 24-bit pixels.
     row.whole("width", sweep::Kind::Whole, 24).field(kBmpWords).domain(1, WidestBitmap(3));
     row.whole("height", sweep::Kind::Whole, 10).field(kBmpWords).domain(1, 16384);
+    row.unsweptFields({"algBITMAP_S"}, kMadeBitmap);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         c.output(bitmap.b, "bitmap record");
@@ -995,8 +1095,14 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Create")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateWithHeader")
 {
-    row.size("size", 24, 10).field(kBmpWords).domain(1, 16384);
-    row.whole("bit count", sweep::Kind::Choice, 24).upTo(32).field(kBmpWords).codes({1, 4, 8, 16, 24, 32});
+    row.size("size", 24, 10).field(With(kBmpWords, {"biWidth", "biHeight"})).domain(1, 16384);
+    row.whole("bit count", sweep::Kind::Choice, 24).upTo(32).field(With(kBmpWords, {"biBitCount"})).codes({1, 4, 8, 16, 24, 32});
+    row.unsweptFields({"algBITMAP_S"}, kMadeBitmap);
+    row.unsweptFields({"biSize", "biClrUsed", "bmiColors"},
+                      "a Windows header (biSize 40) with the bit count's own colour table (biClrUsed 0), copied with "
+                      "it; ALG_LIB_BMP_NumDIBColorEntries' row sweeps the header size and the colours used");
+    row.unsweptFields({"biPlanes", "biCompression", "biSizeImage", "biXPelsPerMeter", "biYPelsPerMeter", "biClrImportant"},
+                      "copied into the bitmap's header, from which no entry reads them");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         BITMAPINFO info{};
         const sweep::Extent size = a.extent("size");
@@ -1024,6 +1130,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Destory")
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_SetNull")
 {
     row.noUserData = "clears the caller's own bitmap record";
+    row.outputFields({"algBITMAP_S"});
     row.call = [](const sweep::Args &, sweep::Call &c) {
         algBITMAP_S bitmap;
         std::memset(&bitmap, 0x5a, sizeof bitmap);
@@ -1069,6 +1176,7 @@ void LoadRow(sweep::Row &row, Load load)
 {
     static const std::string saved = SavedBitmap();
     row.textFile("file", "picture.bmp", saved).field({"file", "path"}).without(kBinaryFileForms, kBinaryReason);
+    row.unsweptFields({"algBITMAP_S"}, kMadeBitmap);
     row.call = [load](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         c.output(bitmap.b, "bitmap record");
@@ -1101,6 +1209,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_SaveToPath")
 {
     row.text("path", sweep::Kind::FilePath, "saved.bmp")
         .without({"beyond the read bound"}, "a writer replaces a large file as any other: it reads nothing");
+    RowBitmapFields(row, "6 x 4 pixels");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         ALG_LIB_BMP_Create(&bitmap.b, 6, 4);
@@ -1147,6 +1256,9 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_IsWinDIB")
 {
     row.whole("header size", sweep::Kind::Whole, 40).width(32).field({"biSize"})
         .anyValue("the test tells a core header from every other size");
+    row.unsweptFields({"biWidth", "biHeight", "biPlanes", "biBitCount", "biCompression", "biSizeImage", "biXPelsPerMeter",
+                       "biYPelsPerMeter", "biClrUsed", "biClrImportant"},
+                      sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         BITMAPINFOHEADER_S header{};
         header.biSize = uint32_t(a.whole("header size"));
@@ -1161,9 +1273,14 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_NumDIBColorEntries")
         .anyValue("a count beyond the bit count's table gives the table's size");
     row.whole("bit count", sweep::Kind::Choice, 8).upTo(32).field({"biBitCount"})
         .anyValue("every bit count has its table size: 2, 16 or 256 entries for 1, 4 and 8 bits, none for others");
+    row.whole("header size", sweep::Kind::Whole, 40).width(32).field({"biSize"})
+        .anyValue("a core header's size reads the core header's bit count, every other size the Windows header's");
+    row.unsweptFields({"biWidth", "biHeight", "biPlanes", "biCompression", "biSizeImage", "biXPelsPerMeter",
+                       "biYPelsPerMeter", "biClrImportant"},
+                      sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         BITMAPINFOHEADER_S header{};
-        header.biSize = sizeof header;
+        header.biSize = uint32_t(a.whole("header size"));
         header.biClrUsed = uint32_t(a.whole("colours used"));
         header.biBitCount = uint16_t(a.whole("bit count"));
         c.within(ALG_LIB_BMP_NumDIBColorEntries(&header), 0, 256, "colour entries a table can hold");
@@ -1174,6 +1291,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_GetPixelAddress")
 {
     row.whole("x", sweep::Kind::Coordinate, 5).field({"X"}).domain(0, 23);
     row.whole("y", sweep::Kind::Coordinate, 3).field({"Y"}).domain(0, 9);
+    RowBitmapFields(row, "24 x 10 pixels, in which the coordinates lie");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         ALG_LIB_BMP_Create(&bitmap.b, 24, 10);
@@ -1189,6 +1307,8 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_GetPixelAddress")
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpFromFrame")
 {
     AddFrameSides(row, PIXEL_FORMAT_YUV_PLANAR_444, kFullChromaFormats, 1, (long long)WidestBitmap(3));
+    MadeFrameFields(row);
+    RowBitmapFields(row, "the frame's size");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
@@ -1204,6 +1324,8 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpFromFrame")
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpToFrame")
 {
     AddFrameSides(row, PIXEL_FORMAT_YUV_PLANAR_444, kFullChromaFormats, 1, (long long)WidestBitmap(3));
+    MadeFrameFields(row);
+    RowBitmapFields(row, "the frame's size");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a, 16)) // the dump writes 16-bit samples
@@ -1282,6 +1404,11 @@ CFG_MAP_S *Map(Settings &s)
     return map;
 }
 
+// A program's table of its parameters, compiled into it: names, places, types, defaults and limits
+// the program's developer gives, no user's data (the users' values are the texts the parser reads).
+constexpr const char *kProgramTable = "the program's own table of its parameters, compiled into it: the row's "
+                                      "table of an int, a double and a string with their defaults and limits";
+
 // The Width of the table, whose limits the readers apply where they read it as the table's test does.
 void AddWidth(sweep::Row &row)
 {
@@ -1295,6 +1422,7 @@ SWEEP_ROW(calcCommon, "ParseContent")
 {
     row.textFile("file", "settings.cfg", "Width = 800\nRatio = 0.01\nName = \"camera\"\n");
     AddWidth(row);
+    row.unsweptFields({"CFG_MAP_S"}, kProgramTable);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
@@ -1341,6 +1469,7 @@ SWEEP_ROW(calcCommon, "Configure")
     row.text("parameter", sweep::Kind::Text, "Width=800").field({"Parameter", "Width", "string", "command line"})
         .anyValue("a command line argument is any text; the parser names what it does not take");
     AddWidth(row);
+    row.unsweptFields({"CFG_MAP_S"}, kProgramTable);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
@@ -1358,6 +1487,7 @@ SWEEP_ROW(calcCommon, "Configure")
 SWEEP_ROW(calcCommon, "InitParams")
 {
     row.noUserData = "sets a program's own table to its defaults";
+    row.unsweptFields({"CFG_MAP_S"}, kProgramTable);
     row.call = [](const sweep::Args &, sweep::Call &c) {
         Settings s;
         InitParams(Map(s));
@@ -1370,6 +1500,7 @@ SWEEP_ROW(calcCommon, "TestParams")
 {
     row.real("ratio", sweep::Kind::Ratio, 0.5).field({"Ratio"}).domain(0, 1);
     AddWidth(row);
+    row.unsweptFields({"CFG_MAP_S"}, kProgramTable);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
@@ -1386,6 +1517,7 @@ SWEEP_ROW(calcCommon, "TestParams")
 SWEEP_ROW(calcCommon, "DisplayParams")
 {
     row.noUserData = "prints a program's own table";
+    row.unsweptFields({"CFG_MAP_S"}, kProgramTable);
     row.call = [](const sweep::Args &, sweep::Call &c) {
         Settings s;
         InitParams(Map(s));
