@@ -296,8 +296,9 @@ struct Row {
     std::vector<std::string> reads;
     bool domainsPending = false; // the library is on TB_SWEEP_DOMAINS_PENDING
     // The fault by which the entry refuses bounds, codes or names its domains declare (checks of the
-    // data the domains do not express yet): such refusals are pending, and the row fails once it
-    // refuses none, so that the mark is taken off.
+    // data the domains do not express yet, or a search or fit whose outcome decides, which no closed
+    // bound states: then the row's own reason says which): such refusals are pending, and the row
+    // fails once it refuses none, so that the mark is taken off.
     std::string insidePending;
     // The fields of the records the entry takes that are no parameter of the row, each with its
     // reason (SweepFields): a field the entry does not read, an output it fills. A field is named by

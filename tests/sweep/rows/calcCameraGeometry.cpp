@@ -33,6 +33,16 @@ constexpr long long kLargestPhotoSide = 65535; // a JPEG photograph's side
 const std::vector<std::string> kFloatBounds{"below low bound", "above high bound"};
 constexpr const char *kFloatReason = "the parameter is a float: the next double beyond a bound rounds to the bound";
 constexpr const char *kAnyDistortionModel = "0 estimates no coefficient, 1 k1, 3 k1 and k2, every other value all three";
+// Refusals inside the domains that a search decides, for which no closed bound exists.
+constexpr const char *kCropSearchDecides =
+    "whether a coefficient at its family's limits converts is decided by the crop-ratio search finding a fit in "
+    "range (family 1 needs about 3 k1^2 - k2 <= 0.5): no closed bound of the others states it";
+constexpr const char *kScaleSearchDecides =
+    "whether a lens at the domains' ends (a 64-pixel focal length, sides of 1 or 8191, a 100 um pixel) converts is "
+    "decided by the LDC scale search converging: no closed bound of the others states it";
+constexpr const char *kScaleSearchOrAngleSide =
+    "whether a lens at the domains' ends converts is decided by the LDC scale search converging, and a fourth angle "
+    "on the other side of the axis than its height is refused by the sheet's sign check: neither is a bound yet";
 constexpr const char *kAnyStartCoefficient = "the calibration starts from any coefficient that is a number";
 
 // The principal point lies within 35 % to 65 % of the image's width and height (cy is 535).
@@ -276,7 +286,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_version")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kCropSearchDecides;
     row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
@@ -327,7 +337,7 @@ SWEEP_ROW(calcCameraGeometry, "isp_calib_camera_dis_set_check_range")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kCropSearchDecides;
     row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
@@ -373,7 +383,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kCropSearchDecides;
     // Family 1 takes k1 in -0.7..1.
     IntrinsicParams(row, -0.28, -0.7, 1.0);
     ConversionFields(row);
@@ -387,7 +397,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kCropSearchDecides;
     // A lens whose curve turns back short of the image corners (k1 = -0.9, and -1 among the
     // derived values): inverted on a crop of the image it reaches.
     IntrinsicParams(row, -0.9);
@@ -430,7 +440,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3r1c2_ratio")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kScaleSearchOrAngleSide;
     // Micrometres; "pixelsize" and "image HW" as the failed scale search names them.
     row.real("pixel_size", sweep::Kind::Real, 2.0).field({"pixel_size", "pixelsize"}).domain(0, 100);
     row.size("image", 1920, 1080).field({"image_width", "image_height", "image HW"}).domain(1, 8191);
@@ -515,7 +525,7 @@ void LensAttributeParams(sweep::Row &row)
 
 SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kScaleSearchDecides;
     row.size("image", 1920, 1080).field({"image_width", "image_height", "width", "height", "focal", "scale"}).domain(1, 8191);
     LensAttributeParams(row);
     row.unsweptFields({"heights", "angles", "count", "pixel_size"},
@@ -547,7 +557,7 @@ SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
 
 SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kScaleSearchDecides;
     row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"}).domain(1, 8191);
     LensAttributeParams(row);
     row.flag("aspect", 1).field({"aspect", "ratio"});
