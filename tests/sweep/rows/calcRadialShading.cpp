@@ -50,40 +50,102 @@ void BlackBelowWhite(sweep::Row &row)
             param.within({"raw_bit"}, "at most the white level minus the flat field's peak", BelowWhite);
 }
 
-// The centre column lies in the frame and is even.
+// The centre column (row) lies in the frame and is even.
+double EvenInside(long long side)
+{
+    return double(std::max<long long>(0, (side - 1) / 2 * 2));
+}
+
 sweep::Bounds CentreInFrame(const sweep::Args &a)
 {
-    return {0, double(std::max<long long>(0, (a.extent("image").width - 1) / 2 * 2))};
+    return {0, EvenInside(a.extent("image").width)};
 }
 
-// The centre row the rows give: the frame's middle row, even, at most the valid one.
-uint16_t CentreRow(long long height) { return uint16_t(std::clamp<long long>(height / 4 * 2, 0, kHeight / 2)); }
+sweep::Bounds CentreRowInFrame(const sweep::Args &a)
+{
+    return {0, EvenInside(a.extent("image").height)};
+}
 
-// The calibration core's radius runs from the centre to the end point (0, end_y): R2 from 131584 to
-// 2^31. The centre column is at least the one that gives the least radius.
+// The calibration core's radius runs from the centre to the end point: R2 from 131584 to 2^31. Given
+// the other three coordinates, the values of one that give such a radius are one or two pieces of a
+// line (a hole about the other point where the radius is too small); the piece is the one holding the
+// coordinate's own value, or the nearest one. Within the range lo ... hi, even for a centre.
+sweep::Bounds RadiusPiece(double own, double other, double across, double lo, double hi, bool even)
+{
+    const double least = 131584 - across * across;
+    const double largest = std::ldexp(1.0, 31) - across * across;
+    const sweep::Bounds none{hi + 2, hi + 1};
+    if (largest < 0)
+        return none;
+    const double reachFar = std::floor(std::sqrt(largest));
+    const double reachNear = least > 0 ? std::ceil(std::sqrt(least)) : 0;
+    const auto cut = [&](double from, double to) {
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+        if (even) {
+            from = std::ceil(from / 2) * 2;
+            to = std::floor(to / 2) * 2;
+        }
+        return sweep::Bounds{from, to};
+    };
+    // Without a hole (the other axis alone gives the least radius) the line is one piece.
+    const sweep::Bounds pieces[2] = {cut(other - reachFar, reachNear > 0 ? other - reachNear : other + reachFar),
+                                     cut(other + reachNear, other + reachFar)};
+    const sweep::Bounds *nearest = nullptr;
+    double distance = 0;
+    for (const sweep::Bounds &piece : pieces) {
+        if (piece.lo > piece.hi)
+            continue;
+        const double d = own < piece.lo ? piece.lo - own : own > piece.hi ? own - piece.hi : 0;
+        if (nearest == nullptr || d < distance) {
+            nearest = &piece;
+            distance = d;
+        }
+    }
+    return nearest != nullptr ? *nearest : none;
+}
+
+double Coordinate(const sweep::Args &a, const char *name)
+{
+    return double(uint16_t(a.whole(name)));
+}
+
 sweep::Bounds CentreForRadius(const sweep::Args &a)
 {
-    const double dy = double(CentreRow(a.extent("image").height)) - double(uint16_t(a.whole("end_y")));
-    const double least = std::ceil(std::sqrt(std::max(0.0, 131584 - dy * dy)));
-    return {least + std::fmod(least, 2), CentreInFrame(a).hi};
+    return RadiusPiece(Coordinate(a, "center_x"), Coordinate(a, "end_x"),
+                       Coordinate(a, "center_y") - Coordinate(a, "end_y"), 0, CentreInFrame(a).hi, true);
 }
 
-// The end row lies at most 46341 pixels from the centre (the end points near the centre's row, whose
-// radius is too small, are refused naming the radius).
+sweep::Bounds CentreRowForRadius(const sweep::Args &a)
+{
+    return RadiusPiece(Coordinate(a, "center_y"), Coordinate(a, "end_y"),
+                       Coordinate(a, "center_x") - Coordinate(a, "end_x"), 0, CentreRowInFrame(a).hi, true);
+}
+
 sweep::Bounds EndForRadius(const sweep::Args &a)
 {
-    const double dx = double(uint16_t(a.whole("center_x")));
-    const double reach = std::floor(std::sqrt(std::max(0.0, std::ldexp(1.0, 31) - dx * dx)));
-    return {0, std::min(65535.0, CentreRow(a.extent("image").height) + reach)};
+    return RadiusPiece(Coordinate(a, "end_x"), Coordinate(a, "center_x"),
+                       Coordinate(a, "center_y") - Coordinate(a, "end_y"), 0, 65535, false);
+}
+
+sweep::Bounds EndRowForRadius(const sweep::Args &a)
+{
+    return RadiusPiece(Coordinate(a, "end_y"), Coordinate(a, "center_y"),
+                       Coordinate(a, "center_x") - Coordinate(a, "end_x"), 0, 65535, false);
 }
 
 void RadiusBounds(sweep::Row &row)
 {
+    constexpr const char *kRadius = "a radius of 362.7 to 46341 pixels between the centre and the end point";
     for (sweep::Param &param : row.params) {
         if (param.name == "center_x")
-            param.within({"end_y"}, "a radius of at least 362.7 pixels to the end point", CentreForRadius);
+            param.within({"center_y", "end_x", "end_y"}, kRadius, CentreForRadius);
+        if (param.name == "center_y")
+            param.within({"center_x", "end_x", "end_y"}, kRadius, CentreRowForRadius);
+        if (param.name == "end_x")
+            param.within({"center_x", "center_y", "end_y"}, kRadius, EndForRadius);
         if (param.name == "end_y")
-            param.within({"center_x"}, "a radius of at most 46341 pixels from the centre", EndForRadius);
+            param.within({"center_x", "center_y", "end_x"}, kRadius, EndRowForRadius);
     }
 }
 
@@ -130,9 +192,13 @@ void ConfigParams(sweep::Row &row, bool checked, bool calibration)
     row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center", "radius", "Center_x"})
         .domain(0, kWidth - 2).without({"INT_MIN"}, kUnsigned16)
         .within({"image"}, "an even column inside the frame", CentreInFrame);
-    row.whole("end_y", sweep::Kind::Coordinate, 0).field({"end", "radius"}).domain(0, 65535)
-        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "above high bound", "below low bound"},
-                 "the end point is an unsigned 16-bit number: the row cannot pass one outside 0 to 65535");
+    row.whole("center_y", sweep::Kind::Coordinate, kHeight / 2).field({"center", "radius", "Center_x"})
+        .domain(0, kHeight - 2).without({"INT_MIN"}, kUnsigned16)
+        .within({"image"}, "an even row inside the frame", CentreRowInFrame);
+    for (const char *end : {"end_x", "end_y"})
+        row.whole(end, sweep::Kind::Coordinate, 0).field({"end", "radius"}).domain(0, 65535)
+            .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "above high bound", "below low bound"},
+                     "the end point is an unsigned 16-bit number: the row cannot pass one outside 0 to 65535");
     row.deadlineSeconds = 30;
 }
 
@@ -148,8 +214,8 @@ struct Frame {
         cfg.img_height = uint16_t(a.extent("image").height);
         cfg.manual_enable = uint32_t(a.whole("manual_enable"));
         cfg.center_x = uint16_t(a.whole("center_x"));
-        cfg.center_y = CentreRow(a.extent("image").height);
-        cfg.end_x = 0;
+        cfg.center_y = uint16_t(a.whole("center_y"));
+        cfg.end_x = uint16_t(a.whole("end_x"));
         cfg.end_y = uint16_t(a.whole("end_y"));
         cfg.radial_scale = uint16_t(a.whole("radial_scale"));
         for (uint16_t &black : cfg.blc_offset)
@@ -213,9 +279,11 @@ sweep::Outcome CalibrationCall(bool checked, const sweep::Args &a, sweep::Call &
     Frame frame(a);
     // The checked entry takes the frame's centre without manual points; the core is given it (or the
     // derived centre the row sweeps).
-    if (!checked && frame.cfg.manual_enable == 0 && a["center_x"].label == "valid") {
-        frame.cfg.center_x = uint16_t(frame.cfg.img_width / 2);
-        frame.cfg.center_y = uint16_t(frame.cfg.img_height / 2);
+    if (!checked && frame.cfg.manual_enable == 0) {
+        if (a["center_x"].label == "valid")
+            frame.cfg.center_x = uint16_t(frame.cfg.img_width / 2);
+        if (a["center_y"].label == "valid")
+            frame.cfg.center_y = uint16_t(frame.cfg.img_height / 2);
     }
     rlsc_calib_table table = UnityTable(3);
     std::memset(&table, 0x5A, sizeof table);
