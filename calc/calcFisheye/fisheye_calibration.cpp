@@ -150,6 +150,16 @@ int fisheye_calibration(fisheye_video_frame_ex *src, fisheye_video_frame_ex *dst
     }
     if (result == nullptr || src->u32Stride[0] < src->u32Width || src->u32Width > 16384 || src->u32Height > 16384)
         return kFailed;
+    // The luma samples are bytes: a frame of more bits, or of none, has no threshold of its own.
+    if (src->s32BitWidth < 1 || src->s32BitWidth > 8) {
+        printf("fisheye_calibration: s32BitWidth %d is no bit width of byte samples (1..8)\n", src->s32BitWidth);
+        return kFailed;
+    }
+    if (src->u32Stride[0] > 16384) {
+        printf("fisheye_calibration: the luma u32Stride %u is beyond a row of the largest frame (16384)\n",
+               src->u32Stride[0]);
+        return kFailed;
+    }
     const fisheye::LumaPlane luma{static_cast<const uint8_t *>(src->pVirAddr[0]), static_cast<int>(src->u32Width),
                                   static_cast<int>(src->u32Height), static_cast<int>(src->u32Stride[0])};
     const uint8_t threshold = fisheye::BrightThreshold(src->s32BitWidth);

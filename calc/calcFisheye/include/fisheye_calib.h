@@ -63,8 +63,9 @@ CALC_FISHEYE_EXPORT int func(const char *in_path, const char *out_path, unsigned
 CALC_FISHEYE_EXPORT Result *getCalibResult(void);
 
 /* Finds the circle in src's luma; work holds height x luma stride bytes. 0, or -1 (result left
- * as it was), also when the circle found cannot be right: no bright disc on a dark surround
- * around its edge, as in a uniform or noise frame. */
+ * as it was), also for a bit width outside 1..8 or a luma stride outside the width..16384, and
+ * when the circle found cannot be right: no bright disc on a dark surround around its edge, as in
+ * a uniform or noise frame. */
 CALC_FISHEYE_EXPORT int fisheye_calibration(fisheye_video_frame_ex *src, fisheye_video_frame_ex *dst, uint8_t *work,
                                             fisheye_calibrate_result *result, unsigned int filter);
 

@@ -214,3 +214,31 @@ TEST(FisheyeSearch, MissingBuffersAreRefused)
     empty.pVirAddr[0] = nullptr;
     EXPECT_EQ(-1, fisheye_calibration(&empty, nullptr, work.data(), &result, 1));
 }
+
+// The luma samples are bytes: a bit width beyond them, or a stride beyond the largest frame's row, is
+// refused before the search, with the result kept; the nearest valid descriptions find the disc.
+TEST(FisheyeSearch, DescriptionsBeyondByteFramesAreRefused)
+{
+    DiscFrame f;
+    Picture picture(f);
+    std::vector<uint8_t> work(static_cast<size_t>(f.height) * 16385);
+    const struct {
+        int32_t bitWidth;
+        uint32_t stride;
+        int expected;
+    } cases[] = {{8, uint32_t(f.width), 0}, {0, uint32_t(f.width), -1}, {-8, uint32_t(f.width), -1},
+                 {9, uint32_t(f.width), -1}, {16, uint32_t(f.width), -1}, {8, 16385, -1}};
+    for (const auto &c : cases) {
+        fisheye_video_frame_ex ex = picture.ex;
+        ex.s32BitWidth = c.bitWidth;
+        ex.u32Stride[0] = c.stride;
+        fisheye_calibrate_result result{1, 2, 3, 4, 5};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(c.expected, fisheye_calibration(&ex, nullptr, work.data(), &result, 1)) << c.bitWidth << " " << c.stride;
+        const std::string console = testing::internal::GetCapturedStdout();
+        if (c.expected != 0) {
+            EXPECT_EQ(5, result.Radius);
+            EXPECT_NE(std::string::npos, console.find(c.stride > 16384 ? "u32Stride" : "s32BitWidth")) << console;
+        }
+    }
+}

@@ -111,6 +111,36 @@ void CheckCircle(sweep::Call &c, const Circle &r, double width, double height)
     c.inField(r.Radius, 32, "u32OutRadius");
 }
 
+constexpr const char *kAddresses = "the planes' addresses: the row gives each plane the buffer it allocates for the "
+                                   "size and strides it sweeps";
+
+// The fields of a frame description that the frame stages read nothing from.
+void ReservedFrameFields(sweep::Row &row)
+{
+    row.unsweptFields({"s32Reserved0", "au64Reserved1", "u64Reserved2", "au32Reserved3", "s32Reserved4"},
+                      sweep::kFieldReserved);
+    row.unsweptFields({"u16OffsetTop", "u16OffsetBottom", "u16OffsetLeft", "u16OffsetRight"}, sweep::kFieldNotRead);
+}
+
+// A byte sample of the disc at a bit width of 1 to 8.
+double AtBits(double sample, long long bits)
+{
+    const long long b = std::clamp(bits, 1LL, 8LL);
+    return std::floor(sample * double((1 << b) - 1) / 255.0 + 0.5);
+}
+
+// A copy of the luma plane in rows of the stride given (from the width to the largest side); for any
+// other stride the plane as it is (the entry point refuses those before reading).
+std::vector<uint8_t> LumaAtStride(const std::vector<uint8_t> &luma, long long width, long long height, long long stride)
+{
+    if (stride <= width || stride > kLargestSide)
+        return luma;
+    std::vector<uint8_t> padded(size_t(stride) * size_t(height), 0);
+    for (long long y = 0; y < height; ++y)
+        std::copy_n(luma.begin() + y * width, width, padded.begin() + y * stride);
+    return padded;
+}
+
 } // namespace
 
 SWEEP_ROW(calcFisheye, "fisheye_version")
@@ -182,24 +212,46 @@ SWEEP_ROW(calcFisheye, "fisheye_calibration")
 {
     row.insidePending = sweep::kInsideRefused;
     row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}, kBytes).measuredAsScene();
-    row.size("size", kWidth, kHeight).field({"width", "height", "frame"}).domain(1, kLargestSide);
+    row.size("size", kWidth, kHeight).field({"width", "height", "frame", "u32Width", "u32Height"})
+        .domain(1, kLargestSide);
     row.whole("filter", sweep::Kind::Whole, 2).field({"filter", "frame"}).anyValue(kAnyFilter);
+    // The luma rows' pitch: at least the width, at most a row of the largest frame.
+    row.whole("stride", sweep::Kind::Whole, kWidth).field({"u32Stride", "stride"}).domain(1, kLargestSide);
+    row.group("the stride holds a row", {"size", "stride"},
+              [](const sweep::Args &a) { return a.whole("stride") >= a.extent("size").width; });
+    // The bits of the byte samples (the bright threshold is a third of their range).
+    row.whole("s32BitWidth", sweep::Kind::BitDepth, 8).domain(1, 8);
+    row.unsweptFields({"enPixelFormat"}, "the search reads the luma plane alone");
+    row.unsweptFields({"pVirAddr"}, kAddresses);
+    ReservedFrameFields(row);
+    row.outputFields({"fisheye_calibrate_result"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
         if (!Buildable(e))
             return c.refused("the row builds no frame of that width and height");
+        const long long bits = a.whole("s32BitWidth");
+        const std::function<double(std::size_t)> disc = DiscOf(e.width, e.height);
         Frame frame(uint32_t(e.width), uint32_t(e.height),
                     sweep::SamplesAs<uint8_t>(a.fill("frame"), size_t(e.width) * size_t(e.height), 8,
-                                              DiscOf(e.width, e.height)));
-        std::vector<uint8_t> work(frame.luma.size(), 0);
+                                              [&](std::size_t i) { return AtBits(disc(i), bits); }));
+        const long long stride = a.whole("stride");
+        std::vector<uint8_t> luma = LumaAtStride(frame.luma, e.width, e.height, stride);
+        frame.ex.pVirAddr[0] = luma.data();
+        frame.ex.u32Stride[0] = uint32_t(stride);
+        frame.ex.s32BitWidth = int32_t(bits);
+        std::vector<uint8_t> work(luma.size(), 0);
         fisheye_calibrate_result result{-1, -1, -1, -1, -1};
         c.output(result, "result");
         if (fisheye_calibration(&frame.ex, &frame.ex, work.data(), &result, unsigned(a.whole("filter"))) != 0)
-            return c.refused("fisheye_calibration finds no image circle in the frame");
+            return c.refused("fisheye_calibration refuses the frame's description (its u32Stride, s32BitWidth) or "
+                             "finds no image circle in the frame");
         CheckCircle(c, result, double(e.width), double(e.height));
         if (a["size"].label == "valid" && a.fill("frame") == sweep::Fill::Valid) {
             c.within(result.Radius_X, kCx - 4, kCx + 4, "centre column of the disc");
-            c.within(result.Radius, kRadius - 8, kRadius + 2, "radius of the disc");
+            // At few bits the box filter's whole-number mean drops the partial sums at the disc's edge:
+            // up to half the filter's width (4 pixels) less.
+            const double shrink = bits < 8 ? 4 : 0;
+            c.within(result.Radius, kRadius - 8 - shrink, kRadius + 2, "radius of the disc");
         }
         return c.accepted();
     };
@@ -215,6 +267,17 @@ SWEEP_ROW(calcFisheye, "fisheye_mark_result")
         .within({"size"}, "the centre within the frame's width", [](const sweep::Args &a) {
             return sweep::Bounds{0, double(a.extent("size").width) - 1};
         });
+    row.whole("Radius_Y", sweep::Kind::Coordinate, 238).field({"Radius_Y"}).domain(0, kHeight - 1)
+        .within({"size"}, "the centre within the frame's height", [](const sweep::Args &a) {
+            return sweep::Bounds{0, double(a.extent("size").height) - 1};
+        });
+    row.whole("enPixelFormat", sweep::Kind::Choice, kFormatSemiPlanar)
+        .anyValue("16 (planar) and 19 (semi-planar) carry chroma, which is marked too; every other format is the "
+                  "luma plane alone");
+    row.unsweptFields({"OffsetV", "OffsetH"}, "the marks are drawn about Radius_X and Radius_Y");
+    row.unsweptFields({"s32BitWidth"}, "the marks are bytes: the entry does not read it");
+    row.unsweptFields({"pVirAddr"}, kAddresses);
+    ReservedFrameFields(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
         if (!Buildable(e))
@@ -223,9 +286,9 @@ SWEEP_ROW(calcFisheye, "fisheye_mark_result")
         Frame src(uint32_t(e.width), uint32_t(e.height),
                   sweep::SamplesAs<uint8_t>(sweep::Fill::Valid, count, 8, DiscOf(e.width, e.height)));
         Frame dst(uint32_t(e.width), uint32_t(e.height), std::vector<uint8_t>(count, 3));
-        // The centre row in proportion to the frame's height (238 of 480).
-        const int32_t row = int32_t(e.height * 238 / kHeight);
-        fisheye_calibrate_result result{0, 0, int32_t(a.whole("Radius_X")), row, int32_t(a.whole("Radius"))};
+        src.ex.enPixelFormat = dst.ex.enPixelFormat = int32_t(a.whole("enPixelFormat"));
+        fisheye_calibrate_result result{0, 0, int32_t(a.whole("Radius_X")), int32_t(a.whole("Radius_Y")),
+                                        int32_t(a.whole("Radius"))};
         c.output(dst.luma.data(), dst.luma.size(), "dst luma");
         if (fisheye_mark_result(&src.ex, &dst.ex, &result) != 0)
             return c.refused();
@@ -256,10 +319,16 @@ SWEEP_ROW(calcFisheye, "CreatMask")
             const long long width = a.extent("size").width;
             return sweep::Bounds{double(-(width / 2)), double(width - 1 - width / 2)};
         });
+    row.whole("OffsetV", sweep::Kind::Coordinate, -5).field({"OffsetV"}).domain(-kHeight / 2, kHeight / 2 - 1)
+        .without({"UINT_MAX"}, "OffsetV is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain")
+        .within({"size"}, "the centre within the mask's height", [](const sweep::Args &a) {
+            const long long height = a.extent("size").height;
+            return sweep::Bounds{double(-(height / 2)), double(height - 1 - height / 2)};
+        });
+    row.unsweptFields({"Radius_X", "Radius_Y"}, "the mask is drawn about the offsets from the mask's centre");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
-        // The centre row offset in proportion to the mask's height (-5 of 480).
-        Result r{int32_t(-5 * e.height / kHeight), int32_t(a.whole("OffsetH")), 0, 0, int32_t(a.whole("Radius"))};
+        Result r{int32_t(a.whole("OffsetV")), int32_t(a.whole("OffsetH")), 0, 0, int32_t(a.whole("Radius"))};
         const std::string path = a.text("path");
         RecordOutputFile(c, path, "mask file");
         if (CreatMask(path.c_str(), unsigned(e.width), unsigned(e.height), &r) != 1)
@@ -275,21 +344,73 @@ SWEEP_ROW(calcFisheye, "CreatMask")
     };
 }
 
-SWEEP_ROW(calcFisheye, "convert_frame")
+namespace {
+
+// The fields the conversions copy between the two descriptions, as parameters of their rows (the
+// names of both records' fields).
+void CopiedFrameParams(sweep::Row &row)
 {
     row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"}).anyValue(kCopied);
     row.whole("stride", sweep::Kind::Whole, kWidth).field({"u32Stride", "stride"}).anyValue(kCopied);
+    row.whole("enPixelFormat", sweep::Kind::Choice, kFormatSemiPlanar).anyValue(kCopied);
+    row.whole("reserved word", sweep::Kind::Whole, 7).field({"u32Reserved0", "s32Reserved0"}).anyValue(kCopied);
+    row.whole("reserved words", sweep::Kind::Whole, 9).field({"au32Reserved1", "au64Reserved1"}).anyValue(kCopied);
+    row.whole("margin", sweep::Kind::Whole, 16)
+        .field({"u16OffsetTop", "u16OffsetBottom", "u16OffsetLeft", "u16OffsetRight"}).anyValue(kCopied);
+    row.whole("trailing words", sweep::Kind::Whole, 11).field({"au64Reserved3", "u64Reserved2", "au32Reserved3"})
+        .anyValue(kCopied);
+    row.unsweptFields({"pVirAddr"}, "the planes' addresses, copied as they are: nothing is read through them");
+}
+
+// A picture of the parameters' values, its planes at three marks of an array.
+algVIDEO_FRAME_S PictureOf(const sweep::Args &a, uint8_t *planes)
+{
+    algVIDEO_FRAME_S picture{};
+    picture.enPixelFormat = uint32_t(a.whole("enPixelFormat"));
+    picture.u32Width = uint32_t(a.extent("size").width);
+    picture.u32Height = uint32_t(a.extent("size").height);
+    picture.u32Reserved0 = uint32_t(a.whole("reserved word"));
+    for (int i = 0; i < 3; ++i) {
+        picture.au32Reserved1[i] = uint32_t(a.whole("reserved words"));
+        picture.pVirAddr[i] = planes + i;
+        picture.u32Stride[i] = uint32_t(a.whole("stride"));
+    }
+    picture.u16OffsetTop = picture.u16OffsetBottom = picture.u16OffsetLeft = picture.u16OffsetRight =
+        uint16_t(a.whole("margin"));
+    picture.au64Reserved3[0] = picture.au64Reserved3[1] = uint64_t(a.whole("trailing words"));
+    return picture;
+}
+
+// Whether the two descriptions agree in every field the conversions copy.
+bool SameDescription(const algVIDEO_FRAME_S &picture, const fisheye_video_frame_ex &ex)
+{
+    bool same = ex.enPixelFormat == int32_t(picture.enPixelFormat) && ex.u32Width == picture.u32Width &&
+                ex.u32Height == picture.u32Height && ex.s32Reserved0 == int32_t(picture.u32Reserved0) &&
+                ex.u16OffsetTop == picture.u16OffsetTop && ex.u16OffsetBottom == picture.u16OffsetBottom &&
+                ex.u16OffsetLeft == picture.u16OffsetLeft && ex.u16OffsetRight == picture.u16OffsetRight &&
+                ex.u64Reserved2 == picture.au64Reserved3[0] &&
+                std::memcmp(ex.au32Reserved3, &picture.au64Reserved3[1], sizeof ex.au32Reserved3) == 0;
+    for (int i = 0; i < 3; ++i)
+        same = same && ex.au64Reserved1[i] == picture.au32Reserved1[i] && ex.pVirAddr[i] == picture.pVirAddr[i] &&
+               ex.u32Stride[i] == picture.u32Stride[i];
+    return same;
+}
+
+} // namespace
+
+SWEEP_ROW(calcFisheye, "convert_frame")
+{
+    CopiedFrameParams(row);
+    row.unsweptFields({"u32BitWidth", "au8Reserved2", "s32ShiftMode"}, sweep::kFieldNotRead);
+    row.outputFields({"fisheye_video_frame_ex"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        algVIDEO_FRAME_S picture{};
-        picture.enPixelFormat = kFormatSemiPlanar;
-        picture.u32Width = uint32_t(a.extent("size").width);
-        picture.u32Height = uint32_t(a.extent("size").height);
-        picture.u32Stride[0] = uint32_t(a.whole("stride"));
+        uint8_t planes[3] = {};
+        const algVIDEO_FRAME_S picture = PictureOf(a, planes);
+        algVIDEO_FRAME_S given = picture;
         fisheye_video_frame_ex ex{};
-        if (convert_frame(&picture, &ex) != 0)
+        if (convert_frame(&given, &ex) != 0)
             return c.refused();
-        c.expect(ex.u32Width == picture.u32Width && ex.u32Height == picture.u32Height &&
-                     ex.u32Stride[0] == picture.u32Stride[0] && ex.s32BitWidth == 8,
+        c.expect(SameDescription(picture, ex) && ex.s32BitWidth == 8 && ex.s32Reserved4 == 0,
                  "the description is copied");
         return c.accepted();
     };
@@ -297,20 +418,30 @@ SWEEP_ROW(calcFisheye, "convert_frame")
 
 SWEEP_ROW(calcFisheye, "convert_frame_ex")
 {
-    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"}).anyValue(kCopied);
-    row.whole("stride", sweep::Kind::Whole, kWidth).field({"u32Stride", "stride"}).anyValue(kCopied);
+    CopiedFrameParams(row);
+    row.unsweptFields({"s32BitWidth", "s32Reserved4"}, sweep::kFieldNotRead);
+    row.unsweptFields({"au8Reserved2", "s32ShiftMode"}, "the entry neither reads nor writes it");
+    row.outputFields({"u32BitWidth"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
+        uint8_t planes[3] = {};
+        const algVIDEO_FRAME_S wanted = PictureOf(a, planes);
         fisheye_video_frame_ex ex{};
-        ex.enPixelFormat = kFormatSemiPlanar;
-        ex.u32Width = uint32_t(a.extent("size").width);
-        ex.u32Height = uint32_t(a.extent("size").height);
-        ex.u32Stride[0] = uint32_t(a.whole("stride"));
+        ex.enPixelFormat = int32_t(wanted.enPixelFormat);
+        ex.u32Width = wanted.u32Width;
+        ex.u32Height = wanted.u32Height;
+        ex.s32Reserved0 = int32_t(wanted.u32Reserved0);
+        for (int i = 0; i < 3; ++i) {
+            ex.au64Reserved1[i] = wanted.au32Reserved1[i];
+            ex.pVirAddr[i] = wanted.pVirAddr[i];
+            ex.u32Stride[i] = wanted.u32Stride[i];
+        }
+        ex.u16OffsetTop = ex.u16OffsetBottom = ex.u16OffsetLeft = ex.u16OffsetRight = wanted.u16OffsetTop;
+        ex.u64Reserved2 = wanted.au64Reserved3[0];
+        std::memcpy(ex.au32Reserved3, &wanted.au64Reserved3[1], sizeof ex.au32Reserved3);
         algVIDEO_FRAME_S picture{};
         if (convert_frame_ex(&picture, &ex) != 0)
             return c.refused();
-        c.expect(picture.u32Width == ex.u32Width && picture.u32Height == ex.u32Height &&
-                     picture.u32Stride[0] == ex.u32Stride[0] && picture.u32BitWidth == 8,
-                 "the description is copied back");
+        c.expect(SameDescription(picture, ex) && picture.u32BitWidth == 8, "the description is copied back");
         return c.accepted();
     };
 }
@@ -320,8 +451,14 @@ SWEEP_ROW(calcFisheye, "convert_result")
     const char *copied = "the record is copied as it is";
     row.whole("Radius", sweep::Kind::Whole, 200).anyValue(copied);
     row.whole("Radius_X", sweep::Kind::Coordinate, 322).anyValue(copied);
+    row.whole("Radius_Y", sweep::Kind::Coordinate, 238).field({"fisheye_calibrate_result.Radius_Y"}).anyValue(copied);
+    row.whole("OffsetV", sweep::Kind::Coordinate, -2).field({"fisheye_calibrate_result.OffsetV"}).anyValue(copied);
+    row.whole("OffsetH", sweep::Kind::Coordinate, 2).field({"fisheye_calibrate_result.OffsetH"}).anyValue(copied);
+    row.outputFields({"Result"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        fisheye_calibrate_result from{1, 2, int32_t(a.whole("Radius_X")), 4, int32_t(a.whole("Radius"))};
+        fisheye_calibrate_result from{int32_t(a.whole("OffsetV")), int32_t(a.whole("OffsetH")),
+                                      int32_t(a.whole("Radius_X")), int32_t(a.whole("Radius_Y")),
+                                      int32_t(a.whole("Radius"))};
         Result to{};
         c.expect(convert_result(&from, &to) == 0, "returns 0");
         c.expect(std::memcmp(&from, &to, sizeof(to)) == 0, "the record is copied");
