@@ -25,6 +25,8 @@ constexpr const char *kAnyLinear = "linear RGB out of gamut converts by the same
 constexpr const char *kAnyLab = "any Lab colour converts, its RGB clipped to 0 to 1 (a negative L* takes the linear branch)";
 constexpr const char *kAnyStage = "a colour of any stage of the IPT model: the stage's matrix takes every finite colour";
 
+constexpr const char *kWholeField = "the field is a 32-bit int: the row cannot pass a value outside it";
+
 using ListConversion = void (*)(clut_colors &, clut_colors);
 using StageConversion = void (*)(clut_colors &, clut_colors, int);
 
@@ -358,12 +360,24 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
     row.whole("bit_mode", sweep::Kind::Choice, 1).upTo(3).field({"bit_mode"}).codes({1, 2, 3});
     // A colour outside 0 ... 1 is clamped into the fit's range, with a note.
     row.real("target component", sweep::Kind::Ratio, 0.6).field({"target_rgb"}).domain(0, 1).limited();
+    row.real("source component", sweep::Kind::Ratio, 0.5).field({"source_rgb"}).domain(0, 1).limited();
+    row.whole("gamma_mode", sweep::Kind::Whole, 0).domain(INT32_MIN, INT32_MAX)
+        .because("2 fits in the square-root domain and every other value fits the values unchanged")
+        .without({"UINT_MAX", "below low bound", "above high bound"}, kWholeField);
+    // The targets take their sources' lightness, in the colour space named.
+    row.whole("keep_lightness", sweep::Kind::Whole, 1).domain(INT32_MIN, INT32_MAX)
+        .because("1 gives every target its source's L* and every other value leaves the targets as they are")
+        .without({"UINT_MAX", "below low bound", "above high bound"}, kWholeField);
+    row.text("color_space", sweep::Kind::Text, "sRGB").field({"color_space"}).names({"sRGB", "2020"});
+    row.outputFields({"clut_lut_output_param"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_lut_opt_param opt;
         opt.lut_size = int(a.whole("lut_size"));
         opt.smoothness = a.real("smoothness");
         opt.bit_mode = int(a.whole("bit_mode"));
-        std::strcpy(opt.color_space, "sRGB");
+        opt.gamma_mode = int(a.whole("gamma_mode"));
+        opt.keep_lightness = int(a.whole("keep_lightness"));
+        std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
         clut_lut_input_param input;
         for (int i = 0; i < 24; ++i) {
             const double r = (i % 4) / 3.0, g = ((i / 4) % 3) / 2.0, b = (i % 5) / 4.0;
@@ -371,15 +385,18 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
             input.target_rgb.push_back({std::min(1.0, r * 1.05), g, std::min(1.0, b * 0.95 + 0.02)});
         }
         input.target_rgb[7][1] = a.real("target component");
+        input.source_rgb[7][1] = a.real("source component");
         clut_lut_output_param output;
         output.gain[0] = output.gain[1] = output.gain[2] = 77;
         c.output(output.gain, "gain");
         const int status = clut_matrix_cal_lut(opt, input, output);
         if (status != CLUT_OK)
             return c.refused();
-        const double component = a.real("target component");
-        if (!(component >= 0 && component <= 1))
-            c.used("target component", component < 0 ? 0.0001 : 1.0);
+        for (const char *name : {"target component", "source component"}) {
+            const double component = a.real(name);
+            if (!(component >= 0 && component <= 1))
+                c.used(name, component < 0 ? 0.0001 : 1.0);
+        }
         const std::size_t L = std::size_t(opt.lut_size);
         c.expect(output.lut_r.size() == L && output.lut_g.size() == L && output.lut_b.size() == L, "L x L x L tables");
         c.expect(output.rgb_error.size() == input.source_rgb.size() + 39 || output.rgb_error.size() == input.source_rgb.size(),
