@@ -139,7 +139,9 @@ clut_int_rows WriteChart(const std::string &path, double scale, sweep::Fill fill
 // calibration's RAW must show a chart (its frame below).
 void AddPathParams(sweep::Row &row, bool chartCounts)
 {
-    row.text("image", sweep::Kind::FilePath, "chart.png").field({"image", "path", "target", "source"});
+    // The pair calibration reads the one picture as its source and its target.
+    row.text("image", sweep::Kind::FilePath, "chart.png")
+        .field({"image", "path", "target", "source", "image_path", "source_path", "target_path"});
     sweep::Param &patches = row.whole("patches", sweep::Kind::Count, 24).field({"patch_num", "roi"});
     if (chartCounts)
         patches.codes({24, 140});
@@ -421,6 +423,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
 {
     AddPathParams(row, false);
     row.siblings = "chart pictures"; // the pair and HSL calibrations read the same pictures and patches
+    row.outputFields({"clut_pair_output_param"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_int_rows rects;
         const std::string path = ImagePath(a, 1.0, rects);
@@ -451,6 +454,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 {
     AddPathParams(row, false);
     row.siblings = "chart pictures";
+    row.outputFields({"clut_hsl_output_param"});
     // A rotation of at most half a turn either way (the angle is wrapped once).
     row.whole("hue", sweep::Kind::Whole, 10).field({"hue"}).domain(-180, 180)
         .without({"UINT_MAX"}, "hue is a 32-bit int, in which UINT_MAX is -1, a rotation inside the domain");
@@ -481,7 +485,8 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 {
     AddPathParams(row, true);
-    row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW"});
+    row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW", "raw_path"});
+    row.outputFields({"clut_checker_output_param"});
     // The RAW of the chart and its target picture: a frame of no chart is refused.
     row.frame("raw frame", 12).field({"raw", "RAW"}).measuredAsScene();
     row.frame("image frame", 8).field({"image", "target"}).measuredAsScene()
