@@ -82,7 +82,7 @@ bool OptionsUsable(const clut_checker_opt_param &opt)
 {
     return opt.raw_width > 0 && opt.raw_height > 0 && opt.raw_bits >= kLeastRawBits && opt.raw_bits <= 16 &&
            opt.black_level >= 0 && opt.black_level < (1 << opt.raw_bits) - 1 &&
-           clut_detail::IsMatrix3(opt.ccm, 3) && clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4);
+           clut_detail::IsMatrix3(opt.ccm, 3) && clut_detail::IsYuvToRgbMatrix(opt.yuv2rgb_matrix);
 }
 
 /* A 24- or 140-patch chart and a colour space the target colours can be brought into. */

@@ -44,7 +44,7 @@ int clut_matrix_cal_hsl(const clut_hsl_opt_param &opt, const clut_hsl_input_para
                         clut_hsl_output_param &output)
 {
     std::vector<double> inverse;
-    if (opt.patch_num < 0 || !clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4) ||
+    if (opt.patch_num < 0 || !clut_detail::IsYuvToRgbMatrix(opt.yuv2rgb_matrix) ||
         !clut_detail::InverseGammaCurve(opt.isp_gamma, inverse)) {
         CLUT_REPORT("options unusable: patch_num, yuv2rgb_matrix or isp_gamma!");
         return CLUT_BAD_PARAMETERS;

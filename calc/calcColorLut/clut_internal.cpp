@@ -89,6 +89,17 @@ bool IsMatrix3(const clut_int_rows &m, size_t minColumns)
     return IsMatrix3Rows(m, minColumns);
 }
 
+bool IsYuvToRgbMatrix(const clut_colors &m)
+{
+    if (!IsMatrix3(m, 4))
+        return false;
+    for (const std::vector<double> &row : m)
+        for (size_t c = 0; c < 4; ++c)
+            if (!isfinite(row[c]) || (c < 3 && std::fabs(row[c]) >= 32768.0))
+                return false;
+    return true;
+}
+
 clut_colors ZeroColours(size_t rows)
 {
     return clut_colors(rows, std::vector<double>(3, 0.0));

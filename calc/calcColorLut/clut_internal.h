@@ -76,6 +76,10 @@ bool IsColourList(const clut_colors &list);
 bool IsMatrix3(const clut_colors &m, size_t minColumns);
 bool IsMatrix3(const clut_int_rows &m, size_t minColumns);
 
+/* A YUV to RGB matrix of the pictures' round trip: 3 rows of at least 4 finite values, the
+ * coefficients within the 16.16 fixed point it is taken to. */
+bool IsYuvToRgbMatrix(const clut_colors &m);
+
 /* A colour list of rows 3 zeros. */
 clut_colors ZeroColours(size_t rows);
 

@@ -6,7 +6,7 @@ int clut_matrix_cal_pair(const clut_pair_opt_param &opt, const clut_pair_input_p
                          clut_pair_output_param &output)
 {
     std::vector<double> sourceCurve, targetCurve;
-    if (opt.patch_num < 0 || !clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4) ||
+    if (opt.patch_num < 0 || !clut_detail::IsYuvToRgbMatrix(opt.yuv2rgb_matrix) ||
         !clut_detail::InverseGammaCurve(opt.isp_gamma, sourceCurve) ||
         !clut_detail::InverseGammaCurve(opt.target_gamma, targetCurve)) {
         CLUT_REPORT("options unusable: patch_num, yuv2rgb_matrix, isp_gamma or target_gamma!");

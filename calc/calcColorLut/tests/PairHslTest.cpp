@@ -14,6 +14,8 @@
 #include <limits.h>
 #include <math.h>
 
+#include <cmath>
+
 using namespace cluttest;
 
 namespace {
@@ -222,6 +224,31 @@ TEST_F(ImageEntryTest, PairFailuresLeaveTheOutput)
     EXPECT_EQ(clut_matrix_cal_pair(none, PairInput("chart.bmp", "chart.bmp"), out), CLUT_OK);
     EXPECT_TRUE(out.source_rgb.empty());
     EXPECT_TRUE(out.target_rgb.empty());
+}
+
+// The YUV to RGB matrix is checked before any picture is read, also for pictures that take no round
+// trip: a coefficient beyond the 16.16 fixed point, or a value that is no number, is refused by every
+// entry that takes one; the largest coefficient inside is taken.
+TEST_F(ImageEntryTest, YuvMatricesBeyondTheFixedPointAreRefused)
+{
+    const double inside = std::nextafter(32768.0, 0.0);
+    const struct {
+        int row, column;
+        double value;
+        int status;
+    } cases[] = {{0, 0, 32768.0, CLUT_BAD_PARAMETERS}, {1, 2, -40000.0, CLUT_BAD_PARAMETERS},
+                 {2, 1, std::nan(""), CLUT_BAD_PARAMETERS}, {1, 3, INFINITY, CLUT_BAD_PARAMETERS},
+                 {0, 1, inside, CLUT_OK}, {2, 2, -inside, CLUT_OK}};
+    for (const auto &c : cases) {
+        clut_pair_opt_param pair = PairOptions("sRGB");
+        pair.yuv2rgb_matrix[c.row][c.column] = c.value;
+        clut_pair_output_param pairOut;
+        EXPECT_EQ(c.status, clut_matrix_cal_pair(pair, PairInput("chart.bmp", "chart.bmp"), pairOut)) << c.value;
+        clut_hsl_opt_param hsl = HslOptions("sRGB", 0, 1.0, 1.0);
+        hsl.yuv2rgb_matrix[c.row][c.column] = c.value;
+        clut_hsl_output_param hslOut;
+        EXPECT_EQ(c.status, clut_matrix_cal_hsl(hsl, HslInput("chart.bmp"), hslOut)) << c.value;
+    }
 }
 
 TEST_F(ImageEntryTest, HslNeutralSettingsAreTheIdentity)

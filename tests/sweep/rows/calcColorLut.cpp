@@ -150,6 +150,35 @@ void AddPathParams(sweep::Row &row, bool chartCounts)
     row.text("color_space", sweep::Kind::Text, "sRGB").field({"color_space"}).names({"sRGB", "2020"});
 }
 
+// A gamma curve of 1025 nodes and a coefficient of the pictures' YUV to RGB matrix, as parameters.
+constexpr std::size_t kGammaNode = 512;
+
+void AddGammaNode(sweep::Row &row, const char *field)
+{
+    row.real(std::string(field) + "[512]", sweep::Kind::Real, std::pow(0.5, 0.45)).field({field})
+        .domain(0, DBL_MAX).because("the curve is scaled by its largest node: every finite value from 0 is a node");
+}
+
+std::vector<double> GammaCurve(const sweep::Args &a, const char *field)
+{
+    std::vector<double> curve = Ramp(1025, 0.45);
+    curve[kGammaNode] = a.real(std::string(field) + "[512]");
+    return curve;
+}
+
+void AddYuvCoefficient(sweep::Row &row)
+{
+    row.real("yuv2rgb_matrix[0][2]", sweep::Kind::Real, 1.402).field({"yuv2rgb_matrix"})
+        .domain(-kFixedPointReach, kFixedPointReach);
+}
+
+clut_colors YuvMatrix(const sweep::Args &a)
+{
+    clut_colors matrix = Jfif(true);
+    matrix[0][2] = a.real("yuv2rgb_matrix[0][2]");
+    return matrix;
+}
+
 template <typename Output>
 void CheckPairs(const Output &output, std::size_t patches, sweep::Call &c)
 {
@@ -424,15 +453,18 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
     AddPathParams(row, false);
     row.siblings = "chart pictures"; // the pair and HSL calibrations read the same pictures and patches
     row.outputFields({"clut_pair_output_param"});
+    AddGammaNode(row, "isp_gamma");
+    AddGammaNode(row, "target_gamma");
+    AddYuvCoefficient(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_int_rows rects;
         const std::string path = ImagePath(a, 1.0, rects);
         clut_pair_opt_param opt;
         opt.patch_num = int(a.whole("patches"));
         std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
-        opt.isp_gamma = Ramp(1025, 0.45);
-        opt.target_gamma = Ramp(1025, 0.45);
-        opt.yuv2rgb_matrix = Jfif(true);
+        opt.isp_gamma = GammaCurve(a, "isp_gamma");
+        opt.target_gamma = GammaCurve(a, "target_gamma");
+        opt.yuv2rgb_matrix = YuvMatrix(a);
         clut_pair_input_param input;
         std::snprintf(input.source_path, sizeof input.source_path, "%s", path.c_str());
         std::snprintf(input.target_path, sizeof input.target_path, "%s", path.c_str());
@@ -455,6 +487,8 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
     AddPathParams(row, false);
     row.siblings = "chart pictures";
     row.outputFields({"clut_hsl_output_param"});
+    AddGammaNode(row, "isp_gamma");
+    AddYuvCoefficient(row);
     // A rotation of at most half a turn either way (the angle is wrapped once).
     row.whole("hue", sweep::Kind::Whole, 10).field({"hue"}).domain(-180, 180)
         .without({"UINT_MAX"}, "hue is a 32-bit int, in which UINT_MAX is -1, a rotation inside the domain");
@@ -469,8 +503,8 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
         opt.hue = int(a.whole("hue"));
         opt.saturation = a.real("saturation");
         opt.lightness = a.real("lightness");
-        opt.isp_gamma = Ramp(1025, 0.45);
-        opt.yuv2rgb_matrix = Jfif(true);
+        opt.isp_gamma = GammaCurve(a, "isp_gamma");
+        opt.yuv2rgb_matrix = YuvMatrix(a);
         clut_hsl_input_param input;
         std::snprintf(input.image_path, sizeof input.image_path, "%s", path.c_str());
         input.patch_roi = rects;
@@ -487,6 +521,10 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
     AddPathParams(row, true);
     row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW", "raw_path"});
     row.outputFields({"clut_checker_output_param"});
+    row.unsweptFields({"isp_gamma"}, "the chart calibration does not read it: its RAW is linear");
+    AddGammaNode(row, "target_gamma");
+    AddYuvCoefficient(row);
+    row.text("bayer_pattern", sweep::Kind::Text, "rggb").names({"rggb", "grbg", "gbrg", "bggr"});
     // The RAW of the chart and its target picture: a frame of no chart is refused.
     row.frame("raw frame", 12).field({"raw", "RAW"}).measuredAsScene();
     row.frame("image frame", 8).field({"image", "target"}).measuredAsScene()
@@ -516,14 +554,14 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
         clut_checker_opt_param opt;
         opt.patch_num = int(a.whole("patches"));
         std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
-        std::strcpy(opt.bayer_pattern, "rggb");
+        std::snprintf(opt.bayer_pattern, sizeof opt.bayer_pattern, "%s", a.text("bayer_pattern").c_str());
         opt.raw_width = ChartColumns(patches) * 16;
         opt.raw_height = patches / ChartColumns(patches) * 16;
         opt.raw_bits = int(a.whole("raw_bits"));
-        opt.target_gamma = Ramp(1025, 0.45);
+        opt.target_gamma = GammaCurve(a, "target_gamma");
         opt.black_level = int(a.whole("black_level"));
         opt.ccm = {{256, 0, 0}, {0, 256, 0}, {0, 0, 256}};
-        opt.yuv2rgb_matrix = Jfif(true);
+        opt.yuv2rgb_matrix = YuvMatrix(a);
         clut_checker_input_param input;
         std::snprintf(input.raw_path, sizeof input.raw_path, "%s", a.text("raw").c_str());
         std::snprintf(input.image_path, sizeof input.image_path, "%s", image.c_str());
