@@ -148,6 +148,18 @@ void AddPathParams(sweep::Row &row, bool chartCounts)
     else
         patches.domain(0, 24);
     row.text("color_space", sweep::Kind::Text, "sRGB").field({"color_space"}).names({"sRGB", "2020"});
+    // The first patch's rectangle (columns and rows counted from 1, both ends included; a reversed one is
+    // an empty patch) on the chart's 64 rows, in the picture and, for the chart calibration, the RAW.
+    row.rect("patch rectangle", {5, 5, 12, 12})
+        .field({"patch rectangle", "roi", "source_roi", "target_roi", "patch_roi", "raw_roi", "image_roi"})
+        .domain(1, 64);
+}
+
+// The chart's rectangles with the first one the row's.
+void FirstRectangle(const sweep::Args &a, clut_int_rows &rects)
+{
+    const sweep::Rect r = a.rect("patch rectangle");
+    rects[0] = {int(r.left), int(r.top), int(r.right), int(r.bottom)};
 }
 
 // A gamma curve of 1025 nodes and a coefficient of the pictures' YUV to RGB matrix, as parameters.
@@ -205,6 +217,7 @@ std::vector<uint16_t> CheckerRaw(sweep::Fill fill, int patches)
 std::string ImagePath(const sweep::Args &a, double scale, clut_int_rows &rects)
 {
     rects = WriteChart("chart.png", scale);
+    FirstRectangle(a, rects);
     return a.text("image");
 }
 
@@ -544,7 +557,8 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         // The chart has the patches asked for (a count of neither chart's gets the 24-patch one).
         const int patches = a.whole("patches") == 140 ? 140 : 24;
-        const clut_int_rows rects = WriteChart("chart.png", 1.0, a.fill("image frame"), patches);
+        clut_int_rows rects = WriteChart("chart.png", 1.0, a.fill("image frame"), patches);
+        FirstRectangle(a, rects);
         const std::string image = a.text("image");
         const std::vector<uint16_t> raw = CheckerRaw(a.fill("raw frame"), patches);
         if (FILE *file = std::fopen("chart.raw", "wb")) {
