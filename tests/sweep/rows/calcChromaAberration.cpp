@@ -241,6 +241,11 @@ gcac_calib_result NormalisationOf(const gcac_calib_cfg &record)
     return result;
 }
 
+constexpr const char *kLibraryArrays = "the arrays the library's allocation gave, which the entry frees and sets null: "
+                                       "a pointer of any other origin is no buffer of the library's";
+constexpr const char *kWorkPlanes = "the working planes allocate_interp_buffer makes for the frame's size and borders, "
+                                    "which the row sweeps";
+
 } // namespace
 
 SWEEP_ROW(calcChromaAberration, "gcac_version")
@@ -263,6 +268,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_version")
 
 SWEEP_ROW(calcChromaAberration, "allocate_buffer")
 {
+    row.outputFields({"gcac_buffer"});
     // The row's bordered planes are two wider and higher than the frame, within the library's sides.
     row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide - 2);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -284,6 +290,7 @@ SWEEP_ROW(calcChromaAberration, "allocate_buffer")
 
 SWEEP_ROW(calcChromaAberration, "clear_buffer")
 {
+    row.unsweptFields({"gcac_buffer"}, kLibraryArrays);
     row.noUserData = "frees the arrays of a buffer the library allocated; a second clear finds them null";
     row.call = [](const sweep::Args &, sweep::Call &c) {
         gcac_buffer buffer{};
@@ -295,6 +302,7 @@ SWEEP_ROW(calcChromaAberration, "clear_buffer")
 
 SWEEP_ROW(calcChromaAberration, "allocate_interp_buffer")
 {
+    row.outputFields({"gcac_interp_buffer"});
     row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide);
     row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"}).domain(1, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -315,6 +323,7 @@ SWEEP_ROW(calcChromaAberration, "allocate_interp_buffer")
 
 SWEEP_ROW(calcChromaAberration, "clear_interp_buffer")
 {
+    row.unsweptFields({"gcac_interp_buffer"}, kLibraryArrays);
     row.noUserData = "frees the planes of a buffer the library allocated; a second clear finds them null";
     row.call = [](const sweep::Args &, sweep::Call &c) {
         gcac_interp_buffer buffer{};
@@ -449,6 +458,7 @@ struct BorderedPlanes {
 
 SWEEP_ROW(calcChromaAberration, "separate_rgb")
 {
+    row.unsweptFields({"gcac_interp_buffer"}, kWorkPlanes);
     row.frame("frame", kBits).field({"frame"});
     ImageParam(row);
     BlackLevelAndBayer(row);
@@ -466,6 +476,7 @@ SWEEP_ROW(calcChromaAberration, "separate_rgb")
 
 SWEEP_ROW(calcChromaAberration, "mirror_cac_calib")
 {
+    row.unsweptFields({"gcac_interp_buffer"}, kWorkPlanes);
     ImageParam(row);
     // The bordered planes are the caller's, (W + 2 border) x (H + 2 border): 2^31 - 1 would be
     // planes of exabytes.
@@ -534,6 +545,7 @@ SWEEP_ROW(calcChromaAberration, "get_cac_filter_value")
 
 SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 {
+    row.unsweptFields({"gcac_interp_buffer"}, kWorkPlanes);
     // The direction index's 5 x 5 windows need 4 columns and rows at least.
     row.size("image", kWidth, kHeight).field({"width", "height", "size"}).domain(4, kLargestSide);
     // The direction index reads the buffer's planes, bordered by 1.
@@ -556,6 +568,8 @@ SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 
 SWEEP_ROW(calcChromaAberration, "gcac_interp")
 {
+    row.unsweptFields({"gcac_buffer"}, "the arrays allocate_buffer makes for the frame's size, which the entry fills: "
+                                       "the row sweeps the size");
     // The direction index filters 4 columns and rows at least.
     ConfigParams(row, false, 4, 4);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
