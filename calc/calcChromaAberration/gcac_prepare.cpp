@@ -124,8 +124,11 @@ int WhiteBalance(uint16_t *const ext[3], const Frame &f, const gcac_calib_cfg *c
         }
     } else {
         const int64_t least = std::min({cfg->wb_gain[0], cfg->wb_gain[1], cfg->wb_gain[2]});
-        if (least == 0)
+        if (least == 0) {
+            printf("%s: LINE: %d wb_gain %u, %u, %u: a manual gain of 0!\n", "cac_white_balance", __LINE__,
+                   cfg->wb_gain[0], cfg->wb_gain[1], cfg->wb_gain[2]);
             return -1;
+        }
         for (int p = 0; p < 3; ++p)
             gain[p] = (static_cast<int64_t>(cfg->wb_gain[p]) * 256 + least / 2) / least;
     }

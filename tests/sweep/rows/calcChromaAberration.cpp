@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,10 +55,11 @@ gcac_calib_cfg ConfigOf(const sweep::Args &a)
 {
     gcac_calib_cfg cfg{};
     cfg.aspect_ratio = 1.0f;
-    cfg.wb_auto = 1;
+    cfg.wb_auto = int32_t(WholeOr(a, "wb_auto", 1));
     cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
+    cfg.wb_gain[0] = uint16_t(WholeOr(a, "wb_gain[0]", 256));
     cfg.weight_en = 1;
-    cfg.dir_thr = 4;
+    cfg.dir_thr = uint16_t(WholeOr(a, "dir_thr", 4));
     cfg.red_scale = cfg.blue_scale = 1;
     cfg.edge_var_thr = cfg.var_map_thd = 2000;
     cfg.calib_mode = int32_t(WholeOr(a, "calib_mode", 1));
@@ -65,7 +67,7 @@ gcac_calib_cfg ConfigOf(const sweep::Args &a)
     cfg.height = int32_t(a.extent("image").height);
     cfg.bit_depth = 12;
     cfg.ite_times = int32_t(WholeOr(a, "ite_times", 30));
-    cfg.blc_enable = 1;
+    cfg.blc_enable = int32_t(WholeOr(a, "blc_enable", 1));
     for (int32_t &level : cfg.black_level)
         level = int32_t(WholeOr(a, "black_level", 200));
     cfg.bayer = int32_t(WholeOr(a, "bayer", 1));
@@ -239,6 +241,33 @@ gcac_calib_result NormalisationOf(const gcac_calib_cfg &record)
     if (!sized || !NormalisationFor(record.width, record.height, record.hor_offset, result))
         NormalisationFor(kWidth, kHeight, 0, result);
     return result;
+}
+
+constexpr const char *kWholeField = "the field is a 32-bit int: the row cannot pass a value outside it";
+constexpr const char *kNarrowField = "the field is an unsigned 16-bit number: the row cannot pass a value outside it";
+
+// The fields of the configuration record that a stage of the preparation does not read: all but
+// those it is given.
+void StageReads(sweep::Row &row, std::initializer_list<std::string> read)
+{
+    static const char *const kFields[] = {"aspect_ratio", "wb_auto",   "wb_gain",  "weight_en",   "dir_thr",
+                                          "red_scale",    "blue_scale", "edge_var_thr", "var_map_thd", "calib_mode",
+                                          "bit_depth",    "ite_times", "blc_enable", "black_level", "bayer",
+                                          "init_red",     "init_blue", "ver_offset", "hor_offset",  "result"};
+    std::vector<std::string> unread;
+    for (const char *field : kFields)
+        if (std::find(read.begin(), read.end(), field) == read.end())
+            unread.push_back(field);
+    row.unsweptFields(unread, sweep::kFieldNotRead);
+}
+
+// A flag of the configuration whose every non-zero value is on.
+void NonZeroFlag(sweep::Row &row, const char *name, long long valid, const char *on)
+{
+    const bool flagNamed = std::string(name).find("enable") != std::string::npos;
+    (flagNamed ? row.flag(name, valid) : row.whole(name, sweep::Kind::Whole, valid)).domain(INT32_MIN, INT32_MAX)
+        .because(std::string("every non-zero value ") + on + " and 0 does not")
+        .without({"UINT_MAX", "below low bound", "above high bound"}, kWholeField);
 }
 
 constexpr const char *kLibraryArrays = "the arrays the library's allocation gave, which the entry frees and sets null: "
@@ -462,6 +491,8 @@ SWEEP_ROW(calcChromaAberration, "separate_rgb")
     row.frame("frame", kBits).field({"frame"});
     ImageParam(row);
     BlackLevelAndBayer(row);
+    NonZeroFlag(row, "blc_enable", 1, "subtracts the black levels");
+    StageReads(row, {"blc_enable", "black_level", "bayer"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         c.output(p.buffer.sep_g, p.Pixels() * 2, "sep_g");
@@ -482,6 +513,7 @@ SWEEP_ROW(calcChromaAberration, "mirror_cac_calib")
     // planes of exabytes.
     row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"}).anyValue(kCallersBorder)
         .without({"INT_MAX"}, "a border of 2^31 - 1 would be planes of exabytes");
+    StageReads(row, {});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         const int32_t border = int32_t(a.whole("border"));
@@ -499,6 +531,11 @@ SWEEP_ROW(calcChromaAberration, "cac_white_balance")
     ImageParam(row);
     row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).anyValue(kCallersBorder)
         .without({"INT_MAX"}, "a border of 2^31 - 1 would be planes of exabytes");
+    // The manual gains (in 256ths), which the automatic balance replaces.
+    NonZeroFlag(row, "wb_auto", 0, "balances from the planes");
+    row.whole("wb_gain[0]", sweep::Kind::Whole, 256).field({"wb_gain"}).domain(1, 65535)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "above high bound"}, kNarrowField);
+    StageReads(row, {"wb_auto", "wb_gain"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         const int32_t border = int32_t(a.whole("border"));
@@ -550,6 +587,10 @@ SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
     row.size("image", kWidth, kHeight).field({"width", "height", "size"}).domain(4, kLargestSide);
     // The direction index reads the buffer's planes, bordered by 1.
     row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).codes({1});
+    // The threshold of the direction index (a 16-bit field: every value is one).
+    row.whole("dir_thr", sweep::Kind::Whole, 4).domain(0, 65535)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, kNarrowField);
+    StageReads(row, {"dir_thr"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         separate_rgb(p.frame.data(), &p.buffer, p.bayerRow, &p.cfg);
