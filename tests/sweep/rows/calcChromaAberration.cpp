@@ -613,6 +613,17 @@ SWEEP_ROW(calcChromaAberration, "gcac_interp")
                                        "the row sweeps the size");
     // The direction index filters 4 columns and rows at least.
     ConfigParams(row, false, 4, 4);
+    NonZeroFlag(row, "blc_enable", 1, "subtracts the black levels");
+    NonZeroFlag(row, "wb_auto", 1, "balances from the planes");
+    row.unsweptFields({"wb_gain"}, "read only with wb_auto 0, which the white balance stage's row sweeps with it");
+    row.whole("dir_thr", sweep::Kind::Whole, 4).domain(0, 65535)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, kNarrowField);
+    row.unsweptFields({"weight_en", "red_scale", "blue_scale", "edge_var_thr", "var_map_thd", "calib_mode", "bit_depth",
+                       "ite_times", "init_red", "init_blue"},
+                      sweep::kFieldNotRead);
+    row.outputFields({"hor_norm_shift", "hor_norm_factor", "ver_norm_shift", "ver_norm_factor"});
+    row.unsweptFields({"param_red", "param_blue", "hor_coordinate", "ver_coordinate"},
+                      "results of the calibration, which the normalisation neither reads nor writes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         const bool held = cfg.width > 0 && cfg.height > 0 && cfg.width <= 256 && cfg.height <= 256;
