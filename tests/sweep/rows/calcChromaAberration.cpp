@@ -270,6 +270,8 @@ void NonZeroFlag(sweep::Row &row, const char *name, long long valid, const char 
         .without({"UINT_MAX", "below low bound", "above high bound"}, kWholeField);
 }
 
+constexpr const char *kCallersPlanes = "the addresses of the caller's planes of width x height samples: the row gives "
+                                       "the buffers it allocates for the size it sweeps";
 constexpr const char *kLibraryArrays = "the arrays the library's allocation gave, which the entry frees and sets null: "
                                        "a pointer of any other origin is no buffer of the library's";
 constexpr const char *kWorkPlanes = "the working planes allocate_interp_buffer makes for the frame's size and borders, "
@@ -386,6 +388,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_cor")
 {
     // The correction filters 4 columns and 8 rows at least.
     ConfigParams(row, false, 4, 8);
+    row.unsweptFields({"gcac_rgb_planes"}, kCallersPlanes);
     // Red's A, and blue's the negative of it: both in the block's -256..255.
     row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"}).domain(-255, 255)
         .without({"INT_MIN", "INT_MAX", "UINT_MAX"}, "param_red and param_blue are 16-bit fields, in which these are 0 and -1");
@@ -731,6 +734,12 @@ SWEEP_ROW(calcChromaAberration, "bmp_show")
     row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide)
         .without({"-1 x -1", "INT_MAX x INT_MAX"}, "the caller's planes and picture are width x height each, which no "
                                                  "argument sizes: sides of 2^31 and more would be exabytes");
+    row.unsweptFields({"gcac_rgb_planes", "pVirAddr"}, kCallersPlanes);
+    // The picture's size and layout come as the arguments: its planes are width x height bytes.
+    row.unsweptFields({"enPixelFormat", "u32Width", "u32Height", "u32BitWidth", "u32Reserved0", "au32Reserved1",
+                       "au8Reserved2", "u32Stride", "u16OffsetTop", "u16OffsetBottom", "u16OffsetLeft",
+                       "u16OffsetRight", "au64Reserved3", "s32ShiftMode"},
+                      sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint32_t w = uint32_t(a.extent("image").width);
         const uint32_t h = uint32_t(a.extent("image").height);
