@@ -390,8 +390,20 @@ SWEEP_ROW(calcChromaAberration, "gcac_cor")
     ConfigParams(row, false, 4, 8);
     row.unsweptFields({"gcac_rgb_planes"}, kCallersPlanes);
     // Red's A, and blue's the negative of it: both in the block's -256..255.
-    row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"}).domain(-255, 255)
+    row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm", "param_red", "param_blue"}).domain(-255, 255)
         .without({"INT_MIN", "INT_MAX", "UINT_MAX"}, "param_red and param_blue are 16-bit fields, in which these are 0 and -1");
+    NonZeroFlag(row, "blc_enable", 1, "subtracts the black levels");
+    NonZeroFlag(row, "wb_auto", 1, "balances from the planes");
+    row.unsweptFields({"wb_gain"}, "read only with wb_auto 0, which the white balance stage's row sweeps with it");
+    row.whole("dir_thr", sweep::Kind::Whole, 4).domain(0, 65535)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, kNarrowField);
+    row.unsweptFields({"hor_norm_shift", "hor_norm_factor", "ver_norm_shift", "ver_norm_factor"},
+                      "the normalisation the library computes for the frame's size and hor_offset, which the row sweeps, "
+                      "as a calibration leaves it");
+    row.unsweptFields({"aspect_ratio", "weight_en", "red_scale", "blue_scale", "edge_var_thr", "var_map_thd",
+                       "calib_mode", "bit_depth", "ite_times", "init_red", "init_blue", "hor_coordinate",
+                       "ver_coordinate"},
+                      sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         // The normalisation the library computes for the frame and its centre, as a calibration leaves
