@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +43,14 @@ long long WholeOr(const sweep::Args &a, const std::string &name, long long valid
     return valid;
 }
 
+double RealOr(const sweep::Args &a, const std::string &name, double valid)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return value.second.real;
+    return valid;
+}
+
 sweep::Fill FillOr(const sweep::Args &a, const std::string &name)
 {
     for (const auto &value : a.values)
@@ -54,13 +63,14 @@ sweep::Fill FillOr(const sweep::Args &a, const std::string &name)
 gcac_calib_cfg ConfigOf(const sweep::Args &a)
 {
     gcac_calib_cfg cfg{};
-    cfg.aspect_ratio = 1.0f;
+    cfg.aspect_ratio = float(RealOr(a, "aspect_ratio", 1.0));
     cfg.wb_auto = int32_t(WholeOr(a, "wb_auto", 1));
     cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
     cfg.wb_gain[0] = uint16_t(WholeOr(a, "wb_gain[0]", 256));
-    cfg.weight_en = 1;
+    cfg.weight_en = uint8_t(WholeOr(a, "weight_en", 1));
     cfg.dir_thr = uint16_t(WholeOr(a, "dir_thr", 4));
-    cfg.red_scale = cfg.blue_scale = 1;
+    cfg.red_scale = uint16_t(WholeOr(a, "red_scale", 1));
+    cfg.blue_scale = uint16_t(WholeOr(a, "blue_scale", 1));
     cfg.edge_var_thr = cfg.var_map_thd = 2000;
     cfg.calib_mode = int32_t(WholeOr(a, "calib_mode", 1));
     cfg.width = int32_t(a.extent("image").width);
@@ -370,6 +380,17 @@ SWEEP_ROW(calcChromaAberration, "gcac_calib")
     row.insidePending = sweep::kInsideRefused;
     // The calibration filters its frame as the preparation does: 4 columns and rows at least.
     ConfigParams(row, true, 4, 4);
+    // The values the calibration requires of the block's fixed settings (others are refused as a
+    // "Default parameter setting" that is incorrect).
+    row.real("aspect_ratio", sweep::Kind::Real, 1.0).field({"aspect_ratio", "Default parameter"}).domain(1, 1)
+        .without({"below low bound", "above high bound"}, "the field is a float: the doubles next to 1 are 1 in it");
+    for (const auto &fixed : {std::make_pair("wb_auto", 1), std::make_pair("wb_gain[0]", 256), std::make_pair("weight_en", 1),
+                              std::make_pair("dir_thr", 4), std::make_pair("red_scale", 1), std::make_pair("blue_scale", 1)})
+        row.whole(fixed.first, sweep::Kind::Choice, fixed.second).codes({fixed.second})
+            .field({std::string(fixed.first).substr(0, std::string(fixed.first).find('[')), "Default parameter"});
+    NonZeroFlag(row, "blc_enable", 1, "subtracts the black levels");
+    row.unsweptFields({"bit_depth"}, sweep::kFieldNotRead);
+    row.outputFields({"result"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         std::memset(&cfg.result, 0x5A, sizeof cfg.result);
