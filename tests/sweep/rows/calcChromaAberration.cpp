@@ -377,7 +377,10 @@ SWEEP_ROW(calcChromaAberration, "clear_interp_buffer")
 
 SWEEP_ROW(calcChromaAberration, "gcac_calib")
 {
-    row.insidePending = sweep::kInsideRefused;
+    // A black level at its domain's end (4095) leaves no edges: the chart's contrast as the calibration's cost
+    // measures it decides, which no closed bound of the others states.
+    row.insidePending = "refuses a black level of 4095 as a chart without edges: the chart's contrast as the cost "
+                        "function measures it decides";
     // The calibration filters its frame as the preparation does: 4 columns and rows at least.
     ConfigParams(row, true, 4, 4);
     // The values the calibration requires of the block's fixed settings (others are refused as a

@@ -143,6 +143,11 @@ std::vector<uint8_t> LumaAtStride(const std::vector<uint8_t> &luma, long long wi
 
 } // namespace
 
+// Refusals inside the size's domain that the circle search decides, for which no closed bound exists.
+constexpr const char *kCircleSearchDecides =
+    "whether the disc of a frame at the size domain's ends (1 x 480, 640 x 1, 640 x 16384) is found is decided by "
+    "the circle search; the bound lies between the two sides of one size, which a bound from others cannot state";
+
 SWEEP_ROW(calcFisheye, "fisheye_version")
 {
     row.whole("size", sweep::Kind::Buffer, 16).anyValue("any buffer length: the text is cut to it");
@@ -172,7 +177,7 @@ SWEEP_ROW(calcFisheye, "getCalibResult")
 
 SWEEP_ROW(calcFisheye, "func")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kCircleSearchDecides;
     row.frame("frame", 8).field({"image circle", "frame", "in.yuv"}).without({"above the bit depth"}, kBytes)
         .measuredAsScene();
     row.size("size", kWidth, kHeight).field({"frame", "in.yuv", "width", "height", "circle"}).domain(1, kLargestSide);
@@ -210,7 +215,7 @@ SWEEP_ROW(calcFisheye, "func")
 
 SWEEP_ROW(calcFisheye, "fisheye_calibration")
 {
-    row.insidePending = sweep::kInsideRefused;
+    row.insidePending = kCircleSearchDecides;
     row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}, kBytes).measuredAsScene();
     row.size("size", kWidth, kHeight).field({"width", "height", "frame", "u32Width", "u32Height"})
         .domain(1, kLargestSide);
