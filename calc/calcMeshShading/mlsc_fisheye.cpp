@@ -207,9 +207,13 @@ int lsc_fisheye_calibration(uint16_t *data, const mlsc_calib_cfg *cfg, const lsc
                             mlsc_calib_table *table)
 {
     static const char *const kName = "lsc_fisheye_calibration";
-    if (data == nullptr || cfg == nullptr || grid == nullptr || table == nullptr ||
-        grid->grid_num_x > MLSC_MAX_GRID || grid->grid_num_y > MLSC_MAX_GRID) {
+    if (data == nullptr || cfg == nullptr || grid == nullptr || table == nullptr) {
         printf("input ptr null!\n");
+        return -1;
+    }
+    if (grid->grid_num_x > MLSC_MAX_GRID || grid->grid_num_y > MLSC_MAX_GRID) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid grid_num_x/grid_num_y %u x %u: at most %d\n", grid->grid_num_x,
+                    grid->grid_num_y, MLSC_MAX_GRID);
         return -1;
     }
     // The frame is copied by the configured size: a configuration the entry point has not
@@ -237,6 +241,11 @@ int lsc_fisheye_calibration(uint16_t *data, const mlsc_calib_cfg *cfg, const lsc
         MLSC_REPORT(kName, "%s: LINE: %d lsc_single_process return failure\n");
         return -1;
     }
+    // The scratch correction walks the grid given, not interval widths the caller's table held.
+    for (int k = 0; k < (grid->grid_num_x - 1) / 2; ++k)
+        table->x_grid_width[k] = static_cast<uint16_t>(grid->step_x[k + 1]);
+    for (int k = 0; k < (grid->grid_num_y - 1) / 2; ++k)
+        table->y_grid_width[k] = static_cast<uint16_t>(grid->step_y[k + 1]);
     if (mpi_isp_mlsc_correction(work.get(), work.get(), cfg, table) != 0) {
         MLSC_REPORT(kName, "%s: LINE: %d lsc_correct_frame_debug_internal return failure\n");
         return -1;

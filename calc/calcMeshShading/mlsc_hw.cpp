@@ -100,6 +100,35 @@ bool UsableMesh(const lsc_hw_cfg *cfg, uint32_t cellCols)
         MLSC_REPORT(kName, "%s: LINE: %d invalid mesh_scale %d: 0..7\n", cfg->mesh_scale);
         return false;
     }
+    if (cfg->bayer > 3) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid bayer %u: 0..3\n", cfg->bayer);
+        return false;
+    }
+    if ((cfg->blc_sub_enable != 0 && cfg->blc_sub_enable != 1) || (cfg->blc_add_enable != 0 && cfg->blc_add_enable != 1)) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid blc_sub_enable/blc_add_enable %d/%d: 0 or 1\n", cfg->blc_sub_enable,
+                    cfg->blc_add_enable);
+        return false;
+    }
+    // Each interval of the mesh's half is 1 to 4096 cells (the widest frame's), its inverse 1 to 4095.
+    const struct {
+        const char *name;
+        const int32_t *values;
+        int32_t largest;
+        int count;
+    } steps[4] = {{"x_step", cfg->x_step, 4096, (cfg->grid_cols - 1) / 2}, {"x_inv", cfg->x_inv, 4095, (cfg->grid_cols - 1) / 2},
+                  {"y_step", cfg->y_step, 4096, (cfg->grid_rows - 1) / 2}, {"y_inv", cfg->y_inv, 4095, (cfg->grid_rows - 1) / 2}};
+    for (const auto &side : steps)
+        for (int k = 0; k < side.count; ++k)
+            if (side.values[k] < 1 || side.values[k] > side.largest) {
+                MLSC_REPORT(kName, "%s: LINE: %d invalid %s[%d] %d: 1..%d\n", side.name, k, side.values[k], side.largest);
+                return false;
+            }
+    for (int c = 0; c < 4; ++c)
+        if (cfg->black_level[c] < 0 || cfg->black_level[c] > (1 << cfg->raw_bit) - 1) {
+            MLSC_REPORT(kName, "%s: LINE: %d invalid black_level[%d] %d: 0..%d of raw_bit %d\n", c, cfg->black_level[c],
+                        (1 << cfg->raw_bit) - 1, cfg->raw_bit);
+            return false;
+        }
     // Each frame row holds the two samples of every cell.
     if (cfg->stride < 0 || static_cast<uint64_t>(cfg->stride) < 2 * static_cast<uint64_t>(cellCols)) {
         MLSC_REPORT(kName, "%s: LINE: %d invalid stride %d: below the %u samples of cell_cols %u\n", cfg->stride,
@@ -110,6 +139,19 @@ bool UsableMesh(const lsc_hw_cfg *cfg, uint32_t cellCols)
         MLSC_REPORT(kName, "%s: LINE: %d invalid stride %d: above the 8192 samples of the widest frame\n", cfg->stride);
         return false;
     }
+    return true;
+}
+
+/* Whether the first `half` interval widths of a side are each 1 to 4096 cells, the steps the block
+ * walks; a line naming the field when not. */
+bool IntervalsFit(const char *field, const uint16_t *widths, int half)
+{
+    for (int k = 0; k < half; ++k)
+        if (widths[k] < 1 || widths[k] > 4096) {
+            MLSC_REPORT("mpi_isp_mlsc_correction", "%s: LINE: %d invalid %s[%d] %u: 1..4096 cells\n", field, k,
+                        widths[k]);
+            return false;
+        }
     return true;
 }
 
@@ -144,7 +186,7 @@ void zxisp_lsc_hw(const uint16_t *data_in, uint16_t *data_out, uint32_t cell_col
         return;
     const uint16_t *planes[4] = {cfg->r_gain, cfg->gr_gain, cfg->gb_gain, cfg->b_gain};
     const size_t stride = static_cast<size_t>(cfg->stride);
-    const uint32_t bayer = cfg->bayer & 3;
+    const uint32_t bayer = cfg->bayer;
     size_t offsets[4];
     for (uint32_t c = 0; c < 4; ++c)
         offsets[c] = static_cast<size_t>(RowOffset(c, bayer)) * stride + static_cast<size_t>(ColOffset(c, bayer));
@@ -187,6 +229,14 @@ int mpi_isp_mlsc_correction(const uint16_t *data_in, uint16_t *data_out, const m
     lsc_hw_cfg *hw = &registers;
     const int nodes = GridNodes(cfg->chip_type);
     const int half = (nodes - 1) / 2;
+    if (!IntervalsFit("x_grid_width", table->x_grid_width, half) || !IntervalsFit("y_grid_width", table->y_grid_width, half))
+        return -1;
+    for (int c = 0; c < 4; ++c)
+        if (cfg->black_level[c] > (1u << cfg->raw_bit) - 1u) {
+            MLSC_REPORT("mpi_isp_mlsc_correction", "%s: LINE: %d invalid black_level[%d] %u: above the %u of raw_bit %u\n",
+                        c, cfg->black_level[c], (1u << cfg->raw_bit) - 1u, cfg->raw_bit);
+            return -1;
+        }
     const size_t gains = static_cast<size_t>(nodes) * nodes * sizeof(uint16_t);
     hw->grid_rows = nodes;
     hw->grid_cols = nodes;

@@ -96,7 +96,8 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32
 
 /* The first field of the radial configuration outside its range, as a text; empty when all are in
  * range: a frame of 120..8192 x 88..8192 whose rows are stride samples apart, a centre inside it,
- * a window no larger than its shorter side, a Bayer order 0..3 and a gain format 0..23. */
+ * a window no larger than its shorter side, a Bayer order 0..3, a gain format 0..23 and a black level
+ * subtraction that is on or off. */
 std::string RadialFault(const rlsc_gain_cfg &cfg)
 {
     char text[160];
@@ -114,6 +115,8 @@ std::string RadialFault(const rlsc_gain_cfg &cfg)
         snprintf(text, sizeof(text), "bayer %u: 0..3", cfg.bayer);
     else if (cfg.gain_scale > 23)
         snprintf(text, sizeof(text), "gain_scale %u: 0..23", cfg.gain_scale);
+    else if (cfg.blc_enable > 1)
+        snprintf(text, sizeof(text), "blc_enable %u: 0 or 1", cfg.blc_enable);
     else
         return std::string();
     return text;

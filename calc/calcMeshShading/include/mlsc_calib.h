@@ -119,12 +119,16 @@ CALC_MESH_SHADING_EXPORT int rlsc_generate_gain_info(const uint16_t *data, const
 CALC_MESH_SHADING_EXPORT int lsc_fisheye_calibration(uint16_t *data, const mlsc_calib_cfg *mlsc_cfg,
                                                      const lsc_grid_step_xy *grid, mlsc_calib_table *mlsc_table);
 
-/* Applies a table to a frame as the mesh shading block does; data_out may be data_in. */
+/* Applies a table to a frame as the mesh shading block does; data_out may be data_in. Refuses a
+ * table whose half-side interval widths are not each 1..4096 cells (the steps the block walks)
+ * and black levels above raw_bit's largest sample. */
 CALC_MESH_SHADING_EXPORT int mpi_isp_mlsc_correction(const uint16_t *data_in, uint16_t *data_out,
                                                      const mlsc_calib_cfg *mlsc_cfg,
                                                      const mlsc_calib_table *mlsc_table);
 
-/* The block's arithmetic over cell_cols x cell_rows cells. */
+/* The block's arithmetic over cell_cols x cell_rows cells. Writes nothing for registers outside
+ * their ranges (printing the field): steps 1..4096, inverses 1..4095, bayer 0..3, the black level
+ * switches 0 or 1, black levels 0..2^raw_bit - 1. */
 CALC_MESH_SHADING_EXPORT void zxisp_lsc_hw(const uint16_t *data_in, uint16_t *data_out, uint32_t cell_cols,
                                            uint32_t cell_rows, const lsc_hw_cfg *hw_cfg);
 

@@ -40,6 +40,17 @@ mlsc_calib_cfg Config(const FlatScene &scene, uint32_t meshScale, uint32_t chipT
     return Config(scene.width, scene.height, scene.bayer, meshScale, chipType, black);
 }
 
+// A fisheye configuration of a width and height: RGGB, mesh scale 0, the circle centred.
+mlsc_calib_cfg FisheyeConfig(int width, int height, uint16_t radius)
+{
+    mlsc_calib_cfg cfg = Config(width, height, 0, 0);
+    cfg.fish_eye_flag = 1;
+    cfg.center_x = static_cast<uint16_t>(width / 2);
+    cfg.center_y = static_cast<uint16_t>(height / 2);
+    cfg.radius = radius;
+    return cfg;
+}
+
 // Per channel its own centre, depth and black level; the corners fall to about 50 %.
 FlatScene ShadedField(int width, int height, int bayer)
 {
@@ -385,12 +396,9 @@ TEST(MeshGains, GridInfoRefusesAGridOutsideTheFrame)
 TEST(MeshFisheye, ChecksTheConfigurationBeforeCopying)
 {
     std::vector<uint16_t> frame = FlatFrame(320, 240, 1000);
-    mlsc_calib_cfg cfg = Config(320, 240, 0, 1);
+    mlsc_calib_cfg cfg = FisheyeConfig(320, 240, 200);
+    cfg.mesh_scale = 1;
     cfg.img_width = 65532;
-    cfg.fish_eye_flag = 1;
-    cfg.center_x = 160;
-    cfg.center_y = 120;
-    cfg.radius = 200;
     lsc_grid_step_xy grid = {};
     grid.grid_num_x = grid.grid_num_y = 33;
     mlsc_calib_table table = {};
@@ -427,6 +435,29 @@ TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
                       "win_size 20)!\n")
             << c.value;
         EXPECT_EQ(table.bnr_r_gain[0], 0x5555) << c.value;
+    }
+}
+
+// The black level subtraction is on (1) or off (0): any other value is refused naming the field,
+// the table left alone, and both settings are taken.
+TEST(MeshRadialGains, BlackLevelSubtractionIsOnOrOff)
+{
+    const std::vector<uint16_t> frame = FlatFrame(320, 240, 1000);
+    for (const uint32_t enable : {0u, 1u, 2u, 0xFFFFFFFFu}) {
+        rlsc_gain_cfg cfg = RadialConfig();
+        cfg.blc_enable = enable;
+        mlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        testing::internal::CaptureStdout();
+        const int status = rlsc_generate_gain_info(frame.data(), &cfg, &table);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (enable <= 1) {
+            EXPECT_EQ(status, 0) << enable << out;
+            continue;
+        }
+        EXPECT_EQ(status, -1) << enable;
+        EXPECT_NE(out.find("invalid blc_enable " + std::to_string(enable) + ": 0 or 1"), std::string::npos) << out;
+        EXPECT_EQ(table.bnr_r_gain[0], 0x5555) << enable;
     }
 }
 
@@ -625,6 +656,42 @@ TEST(MeshFisheye, FlattensTheImageCircle)
             }
         }
     }
+}
+
+// The radius search corrects its scratch frame on the grid it is given: the table's interval
+// widths become the grid's, whatever the caller's table held.
+TEST(MeshFisheye, SearchesOnTheGridsIntervals)
+{
+    const std::vector<uint16_t> original = FlatFrame(640, 480, 1000);
+    const mlsc_calib_cfg cfg = FisheyeConfig(640, 480, 400);
+    lsc_grid_step_xy grid = {};
+    grid.grid_num_x = grid.grid_num_y = 33;
+    for (int k = 1; k < 33; ++k) {
+        grid.step_x[k] = 10;
+        grid.step_y[k] = 7;
+    }
+    std::vector<uint16_t> frames[2];
+    for (int seed : {0, 1}) {
+        mlsc_calib_table table;
+        memset(&table, seed == 0 ? 0 : 0x55, sizeof(table));
+        frames[seed] = original;
+        testing::internal::CaptureStdout();
+        const int status = lsc_fisheye_calibration(frames[seed].data(), &cfg, &grid, &table);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0) << out;
+        for (int k = 0; k < MLSC_HALF_INTERVALS; ++k) {
+            EXPECT_EQ(table.x_grid_width[k], 10) << seed << " " << k;
+            EXPECT_EQ(table.y_grid_width[k], 7) << seed << " " << k;
+        }
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    // A grid of more nodes than a mesh holds is refused naming its node counts.
+    grid.grid_num_x = 34;
+    mlsc_calib_table table = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(lsc_fisheye_calibration(frames[0].data(), &cfg, &grid, &table), -1);
+    EXPECT_EQ(shadingtest::WithoutLineNumbers(testing::internal::GetCapturedStdout()),
+              "lsc_fisheye_calibration: LINE: %d invalid grid_num_x/grid_num_y 34 x 33: at most 33\n");
 }
 
 TEST(MeshFisheye, RefusesRadiiTooSmallForTheSearch)

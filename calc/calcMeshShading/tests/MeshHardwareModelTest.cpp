@@ -296,6 +296,15 @@ TEST(MeshModel, FramesLargerThanTheirMeshKeepTheLastZone)
         {[](lsc_hw_cfg &r) { r.raw_bit = 17; }, 200, "invalid raw_bit 17"},
         {[](lsc_hw_cfg &r) { r.mesh_scale = 8; }, 200, "invalid mesh_scale 8"},
         {[](lsc_hw_cfg &) {}, 0, "no cells: cell_cols 0 x cell_rows 150"},
+        {[](lsc_hw_cfg &r) { r.bayer = 4; }, 200, "invalid bayer 4: 0..3"},
+        {[](lsc_hw_cfg &r) { r.blc_sub_enable = 2; }, 200, "invalid blc_sub_enable/blc_add_enable 2/1: 0 or 1"},
+        {[](lsc_hw_cfg &r) { r.blc_add_enable = -1; }, 200, "invalid blc_sub_enable/blc_add_enable 1/-1: 0 or 1"},
+        {[](lsc_hw_cfg &r) { r.black_level[2] = 4096; }, 200, "invalid black_level[2] 4096: 0..4095 of raw_bit 12"},
+        {[](lsc_hw_cfg &r) { r.black_level[0] = -1; }, 200, "invalid black_level[0] -1: 0..4095 of raw_bit 12"},
+        {[](lsc_hw_cfg &r) { r.x_step[15] = 0; }, 200, "invalid x_step[15] 0: 1..4096"},
+        {[](lsc_hw_cfg &r) { r.y_step[0] = 4097; }, 200, "invalid y_step[0] 4097: 1..4096"},
+        {[](lsc_hw_cfg &r) { r.x_inv[2] = 4096; }, 200, "invalid x_inv[2] 4096: 1..4095"},
+        {[](lsc_hw_cfg &r) { r.y_inv[7] = -5; }, 200, "invalid y_inv[7] -5: 1..4095"},
     };
     for (const Case &c : cases) {
         lsc_hw_cfg bad = hw;
@@ -305,6 +314,46 @@ TEST(MeshModel, FramesLargerThanTheirMeshKeepTheLastZone)
         const std::string text = testing::internal::GetCapturedStdout();
         EXPECT_NE(text.find(c.message), std::string::npos) << c.message << ": " << text;
         EXPECT_EQ(untouched, std::vector<uint16_t>(frame.size(), 7)) << c.message;
+    }
+}
+
+// The correction walks the table's mesh as the block does: interval widths of no cell or beyond
+// the 4096 of the widest frame and black levels above the bit depth are refused naming the field,
+// nothing written; the values at their limits, and any 16-bit gain, are taken.
+TEST(MeshModel, RefusesTablesTheBlockCannotWalk)
+{
+    const Mesh mesh(320, 240, 0);
+    const std::vector<uint16_t> frame(320 * 240, 100);
+    struct Case {
+        std::function<void(mlsc_calib_table &, mlsc_calib_cfg &)> change;
+        const char *message; // nullptr: taken
+    };
+    const Case cases[] = {
+        {[](mlsc_calib_table &t, mlsc_calib_cfg &) { t.x_grid_width[3] = 0; }, "invalid x_grid_width[3] 0: 1..4096 cells"},
+        {[](mlsc_calib_table &t, mlsc_calib_cfg &) { t.y_grid_width[15] = 4097; }, "invalid y_grid_width[15] 4097"},
+        {[](mlsc_calib_table &, mlsc_calib_cfg &c) { c.raw_bit = 8; c.black_level[3] = 256; },
+         "invalid black_level[3] 256: above the 255 of raw_bit 8"},
+        {[](mlsc_calib_table &t, mlsc_calib_cfg &) { t.x_grid_width[0] = 4096; }, nullptr},
+        {[](mlsc_calib_table &t, mlsc_calib_cfg &) { t.y_grid_width[15] = 1; }, nullptr},
+        {[](mlsc_calib_table &t, mlsc_calib_cfg &) { t.gb_gain[33 * 33 - 1] = 0xFFFF; }, nullptr},
+        {[](mlsc_calib_table &, mlsc_calib_cfg &c) { c.raw_bit = 8; c.black_level[3] = 255; }, nullptr},
+    };
+    for (const Case &c : cases) {
+        mlsc_calib_table table = mesh.table;
+        mlsc_calib_cfg cfg = mesh.Config();
+        c.change(table, cfg);
+        std::vector<uint16_t> out(frame.size(), 7);
+        testing::internal::CaptureStdout();
+        const int status = mpi_isp_mlsc_correction(frame.data(), out.data(), &cfg, &table);
+        const std::string text = testing::internal::GetCapturedStdout();
+        if (c.message == nullptr) {
+            EXPECT_EQ(status, 0) << text;
+            EXPECT_NE(out, std::vector<uint16_t>(frame.size(), 7));
+            continue;
+        }
+        EXPECT_EQ(status, -1) << c.message;
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.message << ": " << text;
+        EXPECT_EQ(out, std::vector<uint16_t>(frame.size(), 7)) << c.message;
     }
 }
 
