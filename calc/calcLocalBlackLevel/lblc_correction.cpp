@@ -20,10 +20,11 @@ uint32_t Clip16(int64_t v)
     return v < 0 ? 0u : (v > 65535 ? 65535u : static_cast<uint32_t>(v));
 }
 
+/* Whether (x, y) lies in the enabled ROI; its far edges in 64 bits, so that no position or size wraps. */
 bool InRoi(const local_blc_hw_cfg &cfg, uint32_t x, uint32_t y)
 {
-    return !cfg.roi_enable ||
-           (x >= cfg.roi.x && x < cfg.roi.x + cfg.roi.width && y >= cfg.roi.y && y < cfg.roi.y + cfg.roi.height);
+    return !cfg.roi_enable || (x >= cfg.roi.x && x < uint64_t(cfg.roi.x) + cfg.roi.width && y >= cfg.roi.y &&
+                               y < uint64_t(cfg.roi.y) + cfg.roi.height);
 }
 
 /* Reports a failed step of the correction: printed and kept, with its code in hexadecimal. */
@@ -170,7 +171,11 @@ uint16_t local_blc_processing(uint32_t sample, int32_t mean, uint16_t blc, const
 {
     if (!apply || cfg == nullptr)
         return static_cast<uint16_t>(sample & 0xFFFF);
-    const int64_t delta = (static_cast<int64_t>(mean) - blc) * (int64_t(1) << (cfg->shift & 31)) * cfg->strength / 256;
+    // The scaled difference below 2^62 before the shift: a larger one clips the sample all the same.
+    const int shift = cfg->shift & 31;
+    const int64_t limit = int64_t(1) << (62 - shift);
+    const int64_t product = std::clamp<int64_t>((static_cast<int64_t>(mean) - blc) * cfg->strength, -limit, limit);
+    const int64_t delta = product * (int64_t(1) << shift) / 256;
     return static_cast<uint16_t>(Clip16(static_cast<int32_t>(sample) + delta));
 }
 

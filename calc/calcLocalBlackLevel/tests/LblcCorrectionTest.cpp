@@ -51,6 +51,22 @@ TEST(LblcDither, SequenceRestartsEveryFrameAndScalesWithTheBitDepth)
     EXPECT_EQ(std::count(out.begin(), out.end(), 65535u), n);
 }
 
+// An ROI reaching past 2^32 (its far edges in 32 bits would wrap) holds every sample from its
+// start on; one reaching to 2^32 - 1 likewise.
+TEST(LblcDither, AnRoiToTheEndOfItsRangeHoldsTheSamplesPastItsStart)
+{
+    const int n = 8;
+    std::vector<uint32_t> zeros(n, 0), out(n);
+    auto cfg = HwConfig(12);
+    cfg->roi_enable = 1;
+    for (const uint32_t width : {0xFFFFFFFFu, 0xFFFFFFFFu - 4}) {
+        cfg->roi = {4, 0, width, 0xFFFFFFFFu};
+        isp_dither(zeros.data(), out.data(), n, 1, cfg.get());
+        for (int x = 0; x < n; ++x)
+            EXPECT_EQ(out[size_t(x)] != 0, x >= 4) << width << " " << x;
+    }
+}
+
 TEST(LblcModel, RowBlackLevelWalksTheMirroredSteps)
 {
     auto cfg = HwConfig(12);
@@ -169,4 +185,13 @@ TEST(LblcModel, AFrameTheModelCannotIndexIsRefusedUntouched)
     hw.strength = 256;
     EXPECT_EQ(local_blc_processing(1000, -2147483647 - 1, 600, &hw, true), 0);
     EXPECT_EQ(local_blc_processing(1000, 2147483647, 0, &hw, true), 65535);
+    // The largest shift and strength: the scaled difference does not overflow either.
+    hw.shift = 31;
+    hw.strength = 65535;
+    EXPECT_EQ(local_blc_processing(1000, -2147483647 - 1, 65535, &hw, true), 0);
+    EXPECT_EQ(local_blc_processing(1000, 2147483647, 0, &hw, true), 65535);
+    EXPECT_EQ(local_blc_processing(1000, 601, 600, &hw, true), 65535);
+    hw.shift = 3;
+    hw.strength = 512;
+    EXPECT_EQ(local_blc_processing(3000, 500, 600, &hw, true), 3000 - 100 * 8 * 2);
 }

@@ -80,6 +80,34 @@ constexpr const char *kRegister = "a value of the block's own registers or lines
 constexpr const char *kCallersCount = "the count of the caller's buffer, whose length is not passed";
 constexpr const char *kField16 = "a 16-bit field: wider values are others in it";
 const std::vector<std::string> kBeyond16 = {"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"};
+// The registers of the correction block a piece of its model does not read.
+constexpr const char *kModelUnread = "a register of another piece of the block's model: the entry does not read it";
+// Flags of the block that any non-zero value sets.
+constexpr const char *kNonZeroOn = "the block's switch: any non-zero value is on";
+// A switch of the block: an 8-bit field, any non-zero value on.
+void Switch(sweep::Row &row, const char *name, long long valid)
+{
+    row.flag(name, valid).domain(0, 255).because(kNonZeroOn).without(kBeyond16, "an 8-bit field: wider values are others in it");
+}
+// The block's registers of 16 bits.
+void Register16(sweep::Param &param) { param.domain(0, 65535).without(kBeyond16, kField16); }
+// The model's shift: 0 to 15 bits.
+void ShiftParam(sweep::Row &row)
+{
+    row.whole("shift", sweep::Kind::Whole, 0).field({"shift"}).domain(0, 15)
+        .without({"INT_MIN"}, "the register is an unsigned 8-bit number: INT_MIN is 0 there");
+}
+// A signed 16-bit register: wider values are others in it.
+void SignedRegister16(sweep::Param &param)
+{
+    param.domain(-32768, 32767).without({"INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, kField16);
+}
+// The value of a derived register, or the valid one the row's registers hold.
+template <typename T> void Fill(const sweep::Args &a, const char *name, T *begin, T *end)
+{
+    if (a[name].label != "valid")
+        std::fill(begin, end, T(a.whole(name)));
+}
 // The largest RAW file of a calibration: 256 frames of 8192 x 8192 16-bit samples.
 constexpr long long kLargestRawFile = 256LL * 8192 * 8192 * 2;
 
@@ -289,14 +317,23 @@ SWEEP_ROW(calcLocalBlackLevel, "local_blc_processing")
     row.whole("sample", sweep::Kind::Whole, 3000).anyValue(kRegister);
     row.whole("mean", sweep::Kind::Whole, 4096).anyValue(kRegister);
     row.whole("strength", sweep::Kind::Whole, 256).field({"cfg"}).anyValue(kRegister);
+    row.whole("shift", sweep::Kind::Whole, 0).field({"shift"})
+        .anyValue("the block's shift register: the piece takes its low five bits, as the block does");
+    row.unsweptFields({"enable", "dither_enable", "bayer", "bit_width", "x_offset", "grid_num_x", "y_offset",
+                       "grid_num_y", "step_x", "step_y", "inv_step_x", "inv_step_y", "lut", "roi_enable", "roi"},
+                      kModelUnread);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg(new local_blc_hw_cfg());
         cfg->strength = uint16_t(a.whole("strength"));
-        cfg->shift = 0;
+        cfg->shift = uint8_t(a.whole("shift"));
         const uint16_t v = local_blc_processing(uint32_t(a.whole("sample")), int32_t(a.whole("mean")), 4000, cfg.get(), true);
-        const long long expected = (long long)uint32_t(a.whole("sample")) +
-                                   ((long long)int32_t(a.whole("mean")) - 4000LL) * cfg->strength / 256;
-        c.expect(v == (expected < 0 ? 0 : (expected > 65535 ? 65535 : expected)) || uint32_t(a.whole("sample")) > 65535,
+        // The exact scaled difference, in 128 bits.
+        const __int128 expected = (__int128)int32_t(uint32_t(a.whole("sample"))) +
+                                  (__int128)((long long)int32_t(a.whole("mean")) - 4000LL) * cfg->strength *
+                                      ((__int128)1 << (cfg->shift & 31)) / 256;
+        c.expect(v == (expected < 0 ? 0 : (expected > 65535 ? 65535 : (long long)expected)) ||
+                     uint32_t(a.whole("sample")) > 65535,
                  "the sample moved by the scaled difference, within 16 bits");
         return c.accepted();
     };
@@ -329,6 +366,68 @@ std::unique_ptr<local_blc_hw_cfg> Registers()
     return cfg;
 }
 
+// The registers of the mesh a line's black levels are read from: the shift, the offset, the steps
+// and their inverses (each filling every entry; valid: the frame's even steps) and every node.
+void MeshParams(sweep::Row &row)
+{
+    ShiftParam(row);
+    SignedRegister16(row.whole("x_offset", sweep::Kind::Whole, 0));
+    Register16(row.whole("step_x", sweep::Kind::Whole, 2));
+    Register16(row.whole("step_y", sweep::Kind::Whole, 2));
+    Register16(row.whole("inv_step_x", sweep::Kind::Whole, 2048));
+    Register16(row.whole("inv_step_y", sweep::Kind::Whole, 2048));
+    Register16(row.whole("lut", sweep::Kind::Whole, 4096).field({"lut", "mesh"})); // a flat mesh
+}
+void ApplyMesh(const sweep::Args &a, local_blc_hw_cfg &cfg)
+{
+    cfg.shift = uint8_t(a.whole("shift"));
+    cfg.x_offset = int16_t(a.whole("x_offset"));
+    Fill(a, "step_x", std::begin(cfg.step_x), std::end(cfg.step_x));
+    Fill(a, "step_y", std::begin(cfg.step_y), std::end(cfg.step_y));
+    Fill(a, "inv_step_x", std::begin(cfg.inv_step_x), std::end(cfg.inv_step_x));
+    Fill(a, "inv_step_y", std::begin(cfg.inv_step_y), std::end(cfg.inv_step_y));
+    for (auto &lut : cfg.lut)
+        Fill(a, "lut", std::begin(lut), std::end(lut));
+}
+
+// The ROI registers: its switch and its position and size (valid: on, the whole frame).
+constexpr const char *kRoiRegister = "an ROI register: every position and size is one (the part past the frame "
+                                     "holds no sample)";
+void RoiParams(sweep::Row &row)
+{
+    Switch(row, "roi_enable", 1);
+    const std::vector<std::string> beyond32 = {"-1", "INT_MIN", "below low bound", "above high bound"};
+    const std::pair<const char *, long long> fields[] = {{"roi.x", 0}, {"roi.y", 0}, {"roi.width", kWidth},
+                                                         {"roi.height", kHeight}};
+    for (const auto &field : fields)
+        row.whole(field.first, sweep::Kind::Whole, field.second).field({field.first}).domain(0, 4294967295.0)
+            .because(kRoiRegister).without(beyond32, "a 32-bit unsigned field: wider values are others in it");
+}
+void ApplyRoi(const sweep::Args &a, local_blc_hw_cfg &cfg)
+{
+    cfg.roi_enable = uint8_t(a.whole("roi_enable"));
+    cfg.roi = {uint32_t(a.whole("roi.x")), uint32_t(a.whole("roi.y")), uint32_t(a.whole("roi.width")),
+               uint32_t(a.whole("roi.height"))};
+}
+
+// The registers the correction of a line reads: its grid's node counts, strength and means.
+void LineParams(sweep::Row &row)
+{
+    row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
+    row.whole("grid_num_y", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
+    Register16(row.whole("strength", sweep::Kind::Whole, 256).field({"strength"}));
+    Register16(row.whole("mean", sweep::Kind::Whole, 4000).field({"mean"})); // every channel's
+    RoiParams(row);
+}
+void ApplyLine(const sweep::Args &a, local_blc_hw_cfg &cfg)
+{
+    cfg.grid_num_x = uint16_t(a.whole("grid_num_x"));
+    cfg.grid_num_y = uint16_t(a.whole("grid_num_y"));
+    cfg.strength = uint16_t(a.whole("strength"));
+    std::fill(std::begin(cfg.mean), std::end(cfg.mean), uint16_t(a.whole("mean")));
+    ApplyRoi(a, cfg);
+}
+
 } // namespace
 
 SWEEP_ROW(calcLocalBlackLevel, "get_line_blc")
@@ -336,16 +435,25 @@ SWEEP_ROW(calcLocalBlackLevel, "get_line_blc")
     row.whole("row", sweep::Kind::Coordinate, 10).anyValue(kRegister);
     row.whole("ch_even", sweep::Kind::Choice, 1).upTo(3).codes({0, 1, 2, 3});
     row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
+    row.whole("grid_num_y", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
+    MeshParams(row);
+    row.unsweptFields({"enable", "dither_enable", "bayer", "bit_width", "strength", "y_offset", "mean", "roi_enable",
+                       "roi"},
+                      kModelUnread);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->grid_num_x = uint16_t(a.whole("grid_num_x"));
+        cfg->grid_num_y = uint16_t(a.whole("grid_num_y"));
+        ApplyMesh(a, *cfg);
+        const uint16_t level = uint16_t(a.whole("lut"));
         std::vector<uint16_t> line(kWidth, 7);
         c.output(line.data(), line.size() * 2, "line_blc");
         get_line_blc(int32_t(a.whole("row")), kWidth, line.data(), int32_t(a.whole("ch_even")), 2, cfg.get());
-        if (line == std::vector<uint16_t>(kWidth, 7))
-            return c.refused("get_line_blc: row, ch_even or grid_num out of range (line_blc untouched)");
+        if (line == std::vector<uint16_t>(kWidth, 7) && level != 7)
+            return c.refused("get_line_blc: row, ch_even, grid_num or shift out of range (line_blc untouched)");
         for (uint16_t v : line)
-            c.expect(v == 4096, "a flat mesh gives its level");
+            c.expect(v == level, "a flat mesh gives its level");
         return c.accepted();
     };
 }
@@ -355,16 +463,22 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
     row.whole("sample", sweep::Kind::Whole, 3000).anyValue(kRegister);
     row.whole("ch_odd", sweep::Kind::Choice, 3).upTo(3).codes({0, 1, 2, 3});
     row.whole("shift", sweep::Kind::Whole, 0).anyValue(kRegister);
+    LineParams(row);
+    row.unsweptFields({"enable", "dither_enable", "bayer", "bit_width", "x_offset", "y_offset", "step_x", "step_y",
+                       "inv_step_x", "inv_step_y", "lut"},
+                      kModelUnread);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->shift = uint8_t(a.whole("shift"));
+        ApplyLine(a, *cfg);
         const std::vector<uint32_t> in(kWidth, uint32_t(a.whole("sample")));
         const std::vector<uint16_t> blc(kWidth, 4096);
         std::vector<uint32_t> out(kWidth, 0x12345678u);
         c.output(out.data(), out.size() * 4, "line_out");
         lblc_line_processing(in.data(), out.data(), kWidth, 5, blc.data(), 0, int32_t(a.whole("ch_odd")), cfg.get());
         if (out == std::vector<uint32_t>(kWidth, 0x12345678u))
-            return c.refused("lblc_line_processing: ch_odd or shift out of range (line_out untouched)");
+            return c.refused("lblc_line_processing: ch_odd, grid_num or shift out of range (line_out untouched)");
         for (uint32_t v : out)
             c.inField(v, 16, "a 16-bit sample");
         return c.accepted();
@@ -376,9 +490,17 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
     row.frame("data_in", 16);
     row.size("frame", kWidth, kHeight).field({"width"}).domain(1, kLargestSide);
     Bayer(row.whole("bayer", sweep::Kind::Choice, 2).upTo(3).field({"bayer"}));
+    Switch(row, "enable", 1);
+    MeshParams(row);
+    LineParams(row);
+    row.unsweptFields({"dither_enable", "bit_width", "y_offset"}, kModelUnread);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->bayer = int32_t(a.whole("bayer"));
+        cfg->enable = uint8_t(a.whole("enable"));
+        ApplyMesh(a, *cfg);
+        ApplyLine(a, *cfg);
         const sweep::Extent e = a.extent("frame");
         // The row's buffers hold the frame of its size up to 8192 a side and 2^24 samples.
         const bool held = e.width > 0 && e.height > 0 && e.width <= kLargestSide && e.height <= kLargestSide &&
@@ -393,7 +515,7 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
             return c.refused("the row holds no frame of that width and height");
         isp_local_blc_hw(in.data(), out.data(), int32_t(e.width), int32_t(e.height), cfg.get());
         if (out == std::vector<uint32_t>(samples, 0x12345678u))
-            return c.refused("isp_local_blc_hw: width, height or bayer out of range (data_out untouched)");
+            return c.refused("isp_local_blc_hw: width, height, bayer, grid_num or shift out of range (data_out untouched)");
         for (uint32_t v : out)
             c.inField(v, 16, "a 16-bit sample");
         return c.accepted();
@@ -404,9 +526,17 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
 {
     row.frame("bayer_in", 16); // the corrected samples, in the 16-bit domain
     row.whole("bit_width", sweep::Kind::BitDepth, 12).field({"bit_width"}).codes(kRawBits);
+    Switch(row, "dither_enable", 1);
+    RoiParams(row);
+    row.unsweptFields({"enable", "bayer", "shift", "strength", "x_offset", "grid_num_x", "y_offset", "grid_num_y",
+                       "step_x", "step_y", "inv_step_x", "inv_step_y", "lut", "mean"},
+                      kModelUnread);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->bit_width = uint16_t(a.whole("bit_width"));
+        cfg->dither_enable = uint8_t(a.whole("dither_enable"));
+        ApplyRoi(a, *cfg);
         const std::vector<uint32_t> in = sweep::SamplesAs<uint32_t>(a.fill("bayer_in"), std::size_t(kWidth) * kHeight,
                                                                     16, [](std::size_t i) { return Dark(i) * 16; });
         std::vector<uint32_t> out(in.size(), 0x12345678u);
