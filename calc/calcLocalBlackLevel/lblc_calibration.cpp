@@ -376,12 +376,34 @@ void lblc_calibration_image_process(const isp_lblc_calibration_cfg *lblc_cfg, lb
     SmoothPlanes(*lblc_cfg, *proc, nullptr);
 }
 
+namespace {
+
+/* Whether the nodes of a side's steps all lie on its `samples` plane samples: steps from node 1 on
+ * of a sample or more, together at most the side. */
+bool StepsOnPlane(const int16_t *steps, int samples)
+{
+    int sum = 0;
+    for (int j = 1; j < LBLC_GRID; ++j) {
+        sum += steps[j];
+        if (steps[j] < 1 || sum > samples)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void resample_image(const isp_lblc_calibration_cfg *lblc_cfg, const lblc_proc *proc, const isp_lblc_grid_step *grid,
                     isp_cmos_lblc *lblc_table)
 {
     if (lblc_cfg == nullptr || proc == nullptr || grid == nullptr || lblc_table == nullptr
         || lblc::isp_lblc_check_frame(lblc_cfg) != 0)
         return;
+    if (!StepsOnPlane(grid->step_x, lblc_cfg->img_width / 2) || !StepsOnPlane(grid->step_y, lblc_cfg->img_height / 2)) {
+        DebugInfo("%s: LINE: %d step_x/step_y place a node off the %d x %d channel plane!\n", "resample_image", __LINE__,
+                  lblc_cfg->img_width / 2, lblc_cfg->img_height / 2);
+        return;
+    }
     float xs[LBLC_GRID], ys[LBLC_GRID];
     NodePositions(grid->step_x, xs);
     NodePositions(grid->step_y, ys);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 std::vector<int16_t> Steps(std::initializer_list<std::pair<int, int16_t>> runs)
@@ -60,6 +63,41 @@ TEST(LblcGrid, SamplingMapsEndAtTheLastColumnAndRow)
             EXPECT_EQ(at, j == 0 ? 0 : expected - 1) << "node " << j;
         }
         EXPECT_EQ(pass == 0 ? mesh[32] : mesh[32 * LBLC_GRID], pass == 0 ? 1999 : 1499);
+    }
+}
+
+// Steps that place a node off the channel plane (a step of no sample, or more than the side) are
+// refused with the table untouched; the grid that ends on the last sample is taken.
+TEST(LblcGrid, StepsOffThePlaneAreRefused)
+{
+    const int w = 120, h = 88;
+    isp_lblc_calibration_cfg cfg = lblctest::Config("", w, h, 12, 1);
+    std::vector<int32_t> plane(size_t(w / 2) * (h / 2), 1000);
+    lblc_proc proc{};
+    for (int32_t *&p : proc.ch_plane)
+        p = plane.data();
+    for (int change = 0; change < 4; ++change) {
+        isp_lblc_grid_step grid;
+        ASSERT_TRUE(lblc::BuildGrid(w, h, grid));
+        if (change == 1)
+            grid.step_x[1] = 0;
+        if (change == 2)
+            grid.step_y[32] += 1;
+        if (change == 3)
+            grid.step_x[7] = -3;
+        auto table = lblctest::Table();
+        table->lblc_lut.mesh_blc_r[0] = 77;
+        g_debug_info[0] = '\0';
+        resample_image(&cfg, &proc, &grid, table.get());
+        if (change == 0) {
+            EXPECT_EQ(table->lblc_lut.mesh_blc_r[0], 1000);
+            EXPECT_EQ(table->lblc_lut.mesh_blc_b[LBLC_NODES - 1], 1000);
+            continue;
+        }
+        EXPECT_EQ(table->lblc_lut.mesh_blc_r[0], 77) << change;
+        EXPECT_NE(std::string(g_debug_info).find("step_x/step_y place a node off the 60 x 44 channel plane"),
+                  std::string::npos)
+            << g_debug_info;
     }
 }
 

@@ -65,6 +65,9 @@ struct Config {
         cfg.raw_bit = uint32_t(a.whole("raw_bit"));
         cfg.img_width = int32_t(a.extent("image").width);
         cfg.img_height = int32_t(a.extent("image").height);
+        cfg.roi_enable = uint8_t(a.whole("roi_enable"));
+        cfg.roi = {uint32_t(a.whole("roi.x")), uint32_t(a.whole("roi.y")), uint32_t(a.whole("roi.width")),
+                   uint32_t(a.whole("roi.height"))};
     }
 };
 
@@ -111,6 +114,29 @@ template <typename T> void Fill(const sweep::Args &a, const char *name, T *begin
 // The largest RAW file of a calibration: 256 frames of 8192 x 8192 16-bit samples.
 constexpr long long kLargestRawFile = 256LL * 8192 * 8192 * 2;
 
+// An ROI of the configuration (valid: on, the whole frame): at least leastWidth x leastHeight,
+// inside the frame (the calibration's also at even positions and sizes).
+void ConfigRoi(sweep::Row &row, long long leastWidth, long long leastHeight)
+{
+    Switch(row, "roi_enable", 1);
+    row.whole("roi.x", sweep::Kind::Coordinate, 0).field({"roi"}).domain(0, kLargestSide - leastWidth)
+        .within({"image"}, "the least width inside the frame", [leastWidth](const sweep::Args &a) {
+            return sweep::Bounds{0, double(a.extent("image").width - leastWidth)};
+        });
+    row.whole("roi.y", sweep::Kind::Coordinate, 0).field({"roi"}).domain(0, kLargestSide - leastHeight)
+        .within({"image"}, "the least height inside the frame", [leastHeight](const sweep::Args &a) {
+            return sweep::Bounds{0, double(a.extent("image").height - leastHeight)};
+        });
+    row.whole("roi.width", sweep::Kind::Count, kWidth).field({"roi"}).domain(double(leastWidth), kLargestSide)
+        .within({"image", "roi.x"}, "inside the frame from roi.x", [leastWidth](const sweep::Args &a) {
+            return sweep::Bounds{double(leastWidth), double(a.extent("image").width - a.whole("roi.x"))};
+        });
+    row.whole("roi.height", sweep::Kind::Count, kHeight).field({"roi"}).domain(double(leastHeight), kLargestSide)
+        .within({"image", "roi.y"}, "inside the frame from roi.y", [leastHeight](const sweep::Args &a) {
+            return sweep::Bounds{double(leastHeight), double(a.extent("image").height - a.whole("roi.y"))};
+        });
+}
+
 void ConfigParams(sweep::Row &row)
 {
     // Dark frames: a black level that may be uniform (the uniform grey frame is one). The calibration
@@ -121,11 +147,29 @@ void ConfigParams(sweep::Row &row)
     row.text("raw_file_path", sweep::Kind::FilePath, "dark.raw").field({"raw_file_path", "Input Files", "file"})
         .bound(kLargestRawFile);
     row.whole("frame_num", sweep::Kind::Count, 2).field({"frame_num"}).domain(1, 256);
+    ConfigRoi(row, 120, 88);
     Bayer(row.whole("bayer", sweep::Kind::Choice, 0).upTo(3).field({"bayer"}));
     row.whole("raw_bit", sweep::Kind::BitDepth, kBits).field({"raw_bit"}).codes(kRawBits);
     row.size("image", kWidth, kHeight).field({"img_width", "img_height", "width", "height", "frame", "file"})
         .domain(kLeastSide, kLargestSide).without({"width at low bound"}, kWidthFrom120);
     row.deadlineSeconds = 30;
+}
+
+// The table's switch, strength and offsets (valid: on at strength 1, the offsets at the mesh level).
+void TableParams(sweep::Row &row)
+{
+    Switch(row, "enable", 1);
+    Register16(row.whole("strength", sweep::Kind::Whole, 256).field({"strength"}));
+    Register16(row.whole("offset", sweep::Kind::Whole, 256 << 4).field({"offset_r", "offset_gr", "offset_gb", "offset_b"}));
+}
+void ApplyTable(const sweep::Args &a, isp_cmos_lblc &table)
+{
+    table.lblc_attr.enable = uint8_t(a.whole("enable"));
+    table.lblc_attr.strength = uint16_t(a.whole("strength"));
+    if (a["offset"].label != "valid") {
+        isp_lblc_lut &lut = table.lblc_lut;
+        lut.offset_r = lut.offset_gr = lut.offset_gb = lut.offset_b = uint16_t(a.whole("offset"));
+    }
 }
 
 std::unique_ptr<isp_cmos_lblc> FlatTable(uint16_t level)
@@ -167,6 +211,7 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_get_debug_info")
 SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
 {
     ConfigParams(row);
+    row.outputFields({"isp_cmos_lblc"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteDarkFile(a))
             return c.refused("the row cannot write dark.raw");
@@ -198,13 +243,16 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
 SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_correction")
 {
     ConfigParams(row);
-    row.whole("mesh level", sweep::Kind::Whole, 256 << 4).field({"lblc_table", "mesh", "offset"}).domain(0, 65535)
-        .without(kBeyond16, kField16);
+    row.whole("mesh level", sweep::Kind::Whole, 256 << 4)
+        .field({"lblc_table", "mesh", "offset", "mesh_blc_r", "mesh_blc_gr", "mesh_blc_gb", "mesh_blc_b"})
+        .domain(0, 65535).without(kBeyond16, kField16);
+    TableParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteDarkFile(a))
             return c.refused("the row cannot write dark.raw");
         const Config config(a);
         std::unique_ptr<isp_cmos_lblc> table = FlatTable(uint16_t(a.whole("mesh level")));
+        ApplyTable(a, *table);
         // raw_out holds the frame of the configured size up to 8192 a side (the library's limit);
         // beyond that only a refusal before anything is written keeps the row's buffer safe.
         const auto side = [](int32_t v) { return std::size_t(v > 0 && v <= 8192 ? v : 0); };
@@ -225,19 +273,39 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_correction")
 {
     row.frame("data_in", 16).field({"data_in"});
     row.whole("strength", sweep::Kind::Whole, 256).field({"strength", "lblc_table"}).domain(0, 65535).without(kBeyond16, kField16);
-    row.whole("mesh level", sweep::Kind::Whole, 4096).field({"lblc_table", "mesh"}).domain(0, 65535).without(kBeyond16, kField16);
+    row.whole("mesh level", sweep::Kind::Whole, 4096)
+        .field({"lblc_table", "mesh", "mesh_blc_r", "mesh_blc_gr", "mesh_blc_gb", "mesh_blc_b"}).domain(0, 65535)
+        .without(kBeyond16, kField16);
     Bayer(row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"}));
+    // The frame's depth, which the dither takes as its output depth (the samples are in the 16-bit domain).
+    row.whole("raw_bit", sweep::Kind::BitDepth, 16).field({"raw_bit"}).codes(kRawBits);
+    // The caller's frames hold img_width x img_height samples: the row allocates them by the size.
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide)
+        .without({"width at low bound"}, kWidthFrom120);
+    // The ROI lies inside the frame.
+    ConfigRoi(row, 0, 0);
+    Switch(row, "enable", 1);
+    Register16(row.whole("offset", sweep::Kind::Whole, 4096).field({"offset_r", "offset_gr", "offset_gb", "offset_b"}));
+    row.unsweptFields({"raw_file_path", "frame_num"}, "the calibration's and the RAW reader's: the entry does not read them");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         isp_lblc_calibration_cfg cfg{};
         cfg.frame_num = 1;
         cfg.bayer = int32_t(a.whole("bayer"));
-        cfg.raw_bit = 16;
-        cfg.img_width = kWidth;
-        cfg.img_height = kHeight;
+        cfg.raw_bit = uint32_t(a.whole("raw_bit"));
+        const sweep::Extent e = a.extent("image");
+        cfg.img_width = int32_t(e.width);
+        cfg.img_height = int32_t(e.height);
+        cfg.roi_enable = uint8_t(a.whole("roi_enable"));
+        cfg.roi = {uint32_t(a.whole("roi.x")), uint32_t(a.whole("roi.y")), uint32_t(a.whole("roi.width")),
+                   uint32_t(a.whole("roi.height"))};
         std::unique_ptr<isp_cmos_lblc> table = FlatTable(uint16_t(a.whole("mesh level")));
         table->lblc_attr.strength = uint16_t(a.whole("strength"));
+        ApplyTable(a, *table);
+        // Frames beyond the library's sides are refused before they are read: the row gives the valid size.
+        const bool held = e.width >= 1 && e.height >= 1 && e.width <= kLargestSide && e.height <= kLargestSide;
+        const std::size_t samples = held ? std::size_t(e.width * e.height) : std::size_t(kWidth) * kHeight;
         const std::vector<uint32_t> in =
-            sweep::SamplesAs<uint32_t>(a.fill("data_in"), std::size_t(kWidth) * kHeight, 16,
+            sweep::SamplesAs<uint32_t>(a.fill("data_in"), samples, 16,
                                        [](std::size_t i) { return Dark(i) * 16 + 2000; });
         std::vector<uint32_t> out(in.size(), 0x12345678u);
         c.output(out.data(), out.size() * 4, "data_out");
@@ -542,7 +610,7 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
         std::vector<uint32_t> out(in.size(), 0x12345678u);
         c.output(out.data(), out.size() * 4, "bayer_out");
         isp_dither(in.data(), out.data(), kWidth, kHeight, cfg.get());
-        if (out == std::vector<uint32_t>(in.size(), 0x12345678u))
+        if (std::all_of(out.begin(), out.end(), [](uint32_t v) { return v == 0x12345678u; }))
             return c.refused("isp_dither: bit_width out of range (bayer_out untouched)");
         for (std::size_t i = 0; i < out.size(); ++i)
         {
@@ -582,10 +650,25 @@ struct Planes {
 isp_lblc_calibration_cfg FrameConfig(const sweep::Args &a)
 {
     isp_lblc_calibration_cfg cfg{};
-    cfg.raw_bit = kBits;
+    cfg.raw_bit = uint32_t(a.whole("raw_bit"));
+    cfg.bayer = int32_t(a.whole("bayer"));
     cfg.img_width = int32_t(a.extent("image").width);
     cfg.img_height = int32_t(a.extent("image").height);
     return cfg;
+}
+
+// The frame the smoothing and the resampling check: its size, Bayer pattern and depth; the fields
+// of the file and the ROI are the read step's.
+void FrameParams(sweep::Row &row)
+{
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide)
+        .without({"width at low bound"}, kWidthFrom120);
+    Bayer(row.whole("bayer", sweep::Kind::Choice, 0).upTo(3).field({"bayer"}));
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits).field({"raw_bit"}).codes(kRawBits);
+    row.unsweptFields({"raw_file_path", "frame_num", "roi_enable", "roi"}, "the read step's: the entry does not read it");
+    row.unsweptFields({"sum_plane", "ch_mean"}, "the read step's working plane and means: the entry does not read them");
+    row.unsweptFields({"ch_plane"}, "the caller's channel planes of (img_width / 2) x (img_height / 2) samples, which "
+                                    "the row allocates by the image's size and fills with flat levels");
 }
 
 } // namespace
@@ -593,6 +676,7 @@ isp_lblc_calibration_cfg FrameConfig(const sweep::Args &a)
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
 {
     ConfigParams(row);
+    row.outputFields({"sum_plane", "ch_plane", "ch_mean"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteDarkFile(a))
             return c.refused("the row cannot write dark.raw");
@@ -609,8 +693,7 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 {
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide)
-        .without({"width at low bound"}, kWidthFrom120);
+    FrameParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);
         Planes planes(cfg.img_width, cfg.img_height);
@@ -627,8 +710,22 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 
 SWEEP_ROW(calcLocalBlackLevel, "resample_image")
 {
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide)
-        .without({"width at low bound"}, kWidthFrom120);
+    FrameParams(row);
+    // Steps from node 1 on of a sample at least, the 32 within the channel plane's side (valid: the
+    // grid of the valid frame, steps of 2 and 1; the others fill every step).
+    const auto within = [](long long side) { return sweep::Bounds{1, std::floor(double(std::max(side, 0LL) / 2) / 32)}; };
+    row.whole("step_x", sweep::Kind::Whole, 1).field({"step_x"}).domain(1, kLargestSide / 2 / 32)
+        .within({"image"}, "the nodes on the channel plane", [within](const sweep::Args &a) {
+            return within(a.extent("image").width);
+        });
+    row.whole("step_y", sweep::Kind::Whole, 1).field({"step_y"}).domain(1, kLargestSide / 2 / 32)
+        .within({"image"}, "the nodes on the channel plane", [within](const sweep::Args &a) {
+            return within(a.extent("image").height);
+        });
+    row.unsweptFields({"grid_num_x", "grid_num_y"}, "the resampling takes the 33 x 33 nodes of every mesh");
+    row.outputFields({"mesh_blc_r", "mesh_blc_gr", "mesh_blc_gb", "mesh_blc_b"});
+    row.unsweptFields({"lblc_attr", "offset_r", "offset_gr", "offset_gb", "offset_b"},
+                      "set by the calibration after the resampling: the entry does not read them");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);
         Planes planes(cfg.img_width, cfg.img_height);
@@ -638,8 +735,13 @@ SWEEP_ROW(calcLocalBlackLevel, "resample_image")
             grid.step_x[i] = int16_t(i <= 28 ? 2 : 1);
             grid.step_y[i] = int16_t(i <= 12 ? 2 : 1);
         }
+        if (a["step_x"].label != "valid")
+            std::fill(grid.step_x + 1, grid.step_x + LBLC_GRID, int16_t(a.whole("step_x")));
+        if (a["step_y"].label != "valid")
+            std::fill(grid.step_y + 1, grid.step_y + LBLC_GRID, int16_t(a.whole("step_y")));
         std::unique_ptr<isp_cmos_lblc> table = FlatTable(77);
         c.output(table.get(), sizeof(isp_cmos_lblc), "lblc_table");
+        g_debug_info[0] = '\0';
         resample_image(&cfg, &planes.proc, &grid, table.get());
         if (table->lblc_lut.mesh_blc_r[0] == 77)
             return c.refused(g_debug_info);
