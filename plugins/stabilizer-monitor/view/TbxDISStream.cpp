@@ -12,6 +12,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxLogger.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxWindowWork.h"
 
@@ -139,6 +140,12 @@ void TbxDISStream::InitCalibTables()
         for (int c = 0; c < 3; ++c)
             out->setItem(r, c, new QTableWidgetItem(QString()));
     }
+    // The mounting matrix shows whole: no scroll bars, the table as large as its cells, each row
+    // as high as its text.
+    out->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    out->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    out->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TbxFormFit::FitTable(*out, true);
     QTableWidget *in = m_ui->tableWidgetIn;
     for (int c = 0; c < in->columnCount(); ++c)
         in->setColumnWidth(c, 70);
@@ -405,6 +412,7 @@ void TbxDISStream::HandleTheSelectChange(int)
         for (int c = 0; c < 3; ++c)
             m_ui->tableWidgetOut->item(r, c)->setText(built ? QString::number(matrix[r][c]) : QString());
     }
+    TbxFormFit::FitTable(*m_ui->tableWidgetOut, true);
     if (!built)
         ShowError(QStringLiteral("Cannot choose the same direction, please select again"));
 }
