@@ -647,6 +647,36 @@ int TbxFormFit::ComboWidth(const QComboBox &combo)
     return ComboNeed(combo).width();
 }
 
+int TbxFormFit::ColumnWidth(const QTableView &table, int column)
+{
+    if (!table.model())
+        return 0;
+    int measured = 0;
+    return ColumnNeed(table, column, measured);
+}
+
+void TbxFormFit::FitColumnsAcross(QTableView &table, int stretched, const QList<int> &widths)
+{
+    QHeaderView &header = *table.horizontalHeader();
+    if (!table.model() || widths.size() != header.count() || stretched < 0 || stretched >= header.count())
+        return;
+    table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header.setSectionResizeMode(stretched, QHeaderView::Stretch);
+    int measured = 0;
+    int others = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        if (column == stretched || header.isSectionHidden(column))
+            continue;
+        header.resizeSection(column, std::max(widths[column], ColumnNeed(table, column, measured)));
+        others += header.sectionSize(column);
+    }
+    const int bar = table.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+    table.setMinimumWidth(others + widths[stretched] + SideWidth(*table.verticalHeader()) + bar +
+                          2 * table.frameWidth());
+}
+
 void TbxFormFit::FitTable(QTableView &table, bool allRows)
 {
     if (!table.model() || !table.parentWidget())

@@ -28,6 +28,15 @@ public:
     // need. Neither then hides or cuts a cell.
     static void FitTable(QTableView &table, bool allRows);
 
+    // The width a column of a table needs to show its header and every cell whole.
+    static int ColumnWidth(const QTableView &table, int column);
+
+    // A list that grows downwards and shows its columns without a scroll bar across: the stretched
+    // column takes the room the others leave, at least its width in widths, and elides a longer
+    // text; every other column is as wide as its header and cells need, at least its width in
+    // widths. The table is at least as wide as these columns.
+    static void FitColumnsAcross(QTableView &table, int stretched, const QList<int> &widths);
+
     // Widgets placed at fixed positions right of texts that grew with their fonts: the widgets move
     // right together, so that they start gap pixels right of the texts' right end, and their
     // window grows by what they then pass its edge (keeping their margin to it).

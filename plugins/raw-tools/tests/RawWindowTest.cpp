@@ -16,9 +16,12 @@
 #include "window/TbxRawToolsMainWin.h"
 
 #include "comm/CommRequest.h"
+#include "util/TbxFormFit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -284,6 +287,28 @@ TEST_F(RawWindow, DeleteRemovesTheSelectedRowsAndAddTakesTwentyFiles)
     Add(answers, many);
     EXPECT_EQ(TbxRawManager::GetInstance().GetCount(), 20);
     EXPECT_EQ(Table().rowCount(), 21);
+}
+
+// A long file name elides in the file column and shows whole in its tooltip: the columns keep
+// fitting across, every other cell shows whole and the window needs no more width than before.
+TEST_F(RawWindow, ALongFileNameElidesInItsColumnWhileTheColumnsFitAcross)
+{
+    TbxRawToolsMainWin &w = Open();
+    Answers answers;
+    Add(answers, {Named(QStringLiteral("short"), 1)});
+    QApplication::processEvents();
+    const int least = w.minimumSizeHint().width();
+    Add(answers, {Named(QString(150, QLatin1Char('n')), 1)});
+    ASSERT_EQ(TbxRawManager::GetInstance().GetCount(), 2);
+    QApplication::processEvents();
+
+    QTableWidget &table = Table();
+    EXPECT_LE(table.horizontalHeader()->length(), table.viewport()->width());
+    EXPECT_EQ(w.minimumSizeHint().width(), least);
+    EXPECT_EQ(table.item(1, 1)->toolTip(), Cell(1, 1));
+    EXPECT_GT(table.fontMetrics().horizontalAdvance(Cell(1, 1)), table.columnWidth(1));
+    for (int c = 2; c < table.columnCount(); ++c)
+        EXPECT_GE(table.columnWidth(c), TbxFormFit::ColumnWidth(table, c)) << "column " << c;
 }
 
 TEST_F(RawWindow, UnresolvedFilesAskOnceWhenApplyToAllIsTicked)

@@ -191,6 +191,15 @@ void TbxRawToolsMainWin::InitTable()
         QStringLiteral("QHeaderView::section {background-color:white; border:none; border-right:1px solid gray;}"));
     tableWidget->setStyleSheet(QStringLiteral("selection-background-color:rgb(0, 85, 255)"));
     tableWidget->verticalHeader()->setVisible(false);
+    FitColumns();
+}
+
+void TbxRawToolsMainWin::FitColumns()
+{
+    // Across, the list is as wide as its columns: the file column takes the room the others leave
+    // and elides a long name, which its tooltip holds whole.
+    const QList<int> widths(std::begin(kColumnWidths), std::end(kColumnWidths));
+    TbxFormFit::FitColumnsAcross(*tableWidget, kColFile, widths);
 }
 
 void TbxRawToolsMainWin::InitRawSource()
@@ -391,7 +400,7 @@ void TbxRawToolsMainWin::FillTable()
     }
     if (Jobs().GetCount() <= kMaxFiles)
         tableWidget->setRowCount(kMinRows);
-    TbxFormFit::FitTable(*tableWidget, false);
+    FitColumns();
 }
 
 void TbxRawToolsMainWin::RefreshTable()

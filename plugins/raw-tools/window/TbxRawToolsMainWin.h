@@ -60,6 +60,8 @@ private slots:
 private:
     void BuildForm();
     void InitTable();
+    // The columns as wide as their texts, the file column taking the room they leave.
+    void FitColumns();
     void InitRawSource();
     void ApplyChipSupport();
     void ConnectSignals();

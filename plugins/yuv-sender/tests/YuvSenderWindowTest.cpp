@@ -3,17 +3,21 @@
 #include "transfer/TbxYuvSendComm.h"
 #include "window/TbxYuvSenderDlg.h"
 
+#include "util/TbxFormFit.h"
+
 #include "DialogAnswers.h"
 #include "EmulatorLink.h"
 #include "EmulatorYuvStream.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -213,6 +217,26 @@ TEST_F(YuvWindow, EveryCellShowsItsTextWholeAfterAddingAndMoving)
     table->selectRow(1);
     Button("btnMoveUp")->click();
     fits("moved");
+}
+
+// A long file name elides in the file column and shows whole in its tooltip: the columns keep
+// fitting across, every other cell shows whole and the window needs no more width than before.
+TEST_F(YuvWindow, ALongFileNameElidesInItsColumnWhileTheColumnsFitAcross)
+{
+    window->show();
+    AddFiles({Make(QStringLiteral("short"), 2)});
+    QApplication::processEvents();
+    const int least = window->minimumSizeHint().width();
+    AddFiles({Make(QString(150, QLatin1Char('n')), 2)});
+    ASSERT_EQ(TbxYuvFileList::GetInstance().Count(), 2u);
+    QApplication::processEvents();
+
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+    EXPECT_EQ(window->minimumSizeHint().width(), least);
+    EXPECT_EQ(table->item(1, 1)->toolTip(), Name(1));
+    EXPECT_GT(table->fontMetrics().horizontalAdvance(Name(1)), table->columnWidth(1));
+    for (int c = 2; c < table->columnCount(); ++c)
+        EXPECT_GE(table->columnWidth(c), TbxFormFit::ColumnWidth(*table, c)) << "column " << c;
 }
 
 TEST_F(YuvWindow, ApplyToAllAsksOnceAndDropsAFileWithoutAWholeFrame)

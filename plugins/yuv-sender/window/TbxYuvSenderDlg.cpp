@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kColumns = 11;
 constexpr int kMinRows = 21;
-constexpr int kColPipe = 2, kColChn = 3, kColStart = 8, kColEnd = 9, kColGop = 10;
+constexpr int kColFile = 1, kColPipe = 2, kColChn = 3, kColStart = 8, kColEnd = 9, kColGop = 10;
 constexpr quint32 kMaxRoute = 7;
 constexpr quint32 kMaxFiles = 20;
 constexpr int kStitchTarget = 2;
@@ -183,6 +183,15 @@ void TbxYuvSenderDlg::InitTable()
     table->setStyleSheet(QStringLiteral("selection-background-color:rgb(0, 85, 255)"));
     table->verticalHeader()->setVisible(false);
     table->setRowCount(kMinRows);
+    FitColumns();
+}
+
+void TbxYuvSenderDlg::FitColumns()
+{
+    // Across, the list is as wide as its columns: the file column takes the room the others leave
+    // and elides a long name, which its tooltip holds whole.
+    const QList<int> widths(std::begin(kColumnWidths), std::end(kColumnWidths));
+    TbxFormFit::FitColumnsAcross(*table, kColFile, widths);
 }
 
 void TbxYuvSenderDlg::RefreshTable()
@@ -202,7 +211,7 @@ void TbxYuvSenderDlg::FillTable()
     }
     if (list.Count() <= kMaxFiles)
         table->setRowCount(kMinRows);
-    TbxFormFit::FitTable(*table, false);
+    FitColumns();
 }
 
 void TbxYuvSenderDlg::AddTableRow(int row, const TbxYuvFile &file)

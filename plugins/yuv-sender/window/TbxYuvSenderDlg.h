@@ -52,6 +52,8 @@ private slots:
 private:
     void SetupForm();
     void InitTable();
+    // The columns as wide as their texts, the file column taking the room they leave.
+    void FitColumns();
     void RefreshTable();
     void FillTable();
     void AddTableRow(int row, const TbxYuvFile &file);
