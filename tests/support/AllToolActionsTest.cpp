@@ -76,32 +76,28 @@ constexpr int POOL_MS = 120000;
 // so that a window that grows by less than the bar is seen leaving the screen.
 constexpr int TITLE_BAR = 24;
 
-// The tables that may scroll cells out of view on a screen with room for them all.
+// The tables that may scroll cells out of view on a screen with room for them all, and the
+// directions they may scroll in.
 struct ScrollingTable {
     const char *tool;
-    const char *table; // empty: every table of the tool
+    const char *table;
+    Qt::Orientations directions;
     const char *why;
 };
 const ScrollingTable SCROLLING_TABLES[] = {
-    {"Tbx RAW Utilities", "tableWidget", "the file list grows with each file added"},
-    {"Tbx YUV Utilities", "tabYuvList", "the file list grows with each file added"},
-    {"Tbx DIS Debug Tool", "", "its stream tables are mended apart from this walk"},
+    {"Tbx RAW Utilities", "tableWidget", Qt::Vertical, "the file list grows downwards with each file added"},
+    {"Tbx YUV Utilities", "tabYuvList", Qt::Vertical, "the file list grows downwards with each file added"},
 };
 
 // The check of the tool's window: its tables show every cell the screen has room for, but for
 // the tables that may scroll.
 void CheckTableRoom(WindowWalk &check, const QString &tool)
 {
-    bool all = true;
     for (const ScrollingTable &exempt : SCROLLING_TABLES) {
-        if (tool != QLatin1String(exempt.tool))
-            continue;
-        if (*exempt.table)
-            check.LetTableScroll(QLatin1String(exempt.table));
-        else
-            all = false;
+        if (tool == QLatin1String(exempt.tool))
+            check.LetTableScroll(QLatin1String(exempt.table), exempt.directions);
     }
-    check.SetTableRoom(all);
+    check.SetTableRoom(true);
 }
 
 // The number reader's refusal of a field's text: "<field>: "<text>" is not a ...".

@@ -282,12 +282,16 @@ void WindowWalk::CheckScrollRoom(const QWidget &widget, const QString &where)
 // (a matrix, a short list): the window keeps the user scrolling for what it could show.
 void WindowWalk::CheckTableRoom(const QTableView &table, const QString &where)
 {
-    if (m_screen.isEmpty() || !table.model() || m_scrollingTables.count(table.objectName()))
+    if (m_screen.isEmpty() || !table.model())
         return;
+    const auto scrolling = m_scrollingTables.find(table.objectName());
+    const Qt::Orientations free = scrolling == m_scrollingTables.end() ? Qt::Orientations() : scrolling->second;
     const QSize shown = table.viewport()->size();
     const QSize whole(table.horizontalHeader()->length(), table.verticalHeader()->length());
-    const int down = table.verticalScrollBar()->isVisible() ? whole.height() - shown.height() : 0;
-    const int across = table.horizontalScrollBar()->isVisible() ? whole.width() - shown.width() : 0;
+    const bool checkDown = !(free & Qt::Vertical) && table.verticalScrollBar()->isVisible();
+    const bool checkAcross = !(free & Qt::Horizontal) && table.horizontalScrollBar()->isVisible();
+    const int down = checkDown ? whole.height() - shown.height() : 0;
+    const int across = checkAcross ? whole.width() - shown.width() : 0;
     if ((down <= 0 && across <= 0) || whole.width() > m_screen.width() || whole.height() > m_screen.height())
         return;
     Fault(&table, where,

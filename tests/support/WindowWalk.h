@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -27,9 +28,12 @@ public:
     // Whether a table may not scroll its cells out of view while all of them would fit on the
     // screen (off by default: lists that grow as the user adds to them scroll).
     void SetTableRoom(bool tableRoom) { m_tableRoom = tableRoom; }
-    // A table (by object name) that keeps scrolling while the table room is checked: a list
-    // that grows as the user adds to it.
-    void LetTableScroll(const QString &objectName) { m_scrollingTables.insert(objectName); }
+    // A table (by object name) that keeps scrolling in the given directions while the table room
+    // is checked: a list that grows downwards as the user adds to it.
+    void LetTableScroll(const QString &objectName, Qt::Orientations directions)
+    {
+        m_scrollingTables[objectName] |= directions;
+    }
     // Whether each combo box's list is opened and measured too (the default).
     void SetPopups(bool popups) { m_popups = popups; }
 
@@ -59,7 +63,7 @@ private:
     QRect m_screen;
     bool m_popups = true;
     bool m_tableRoom = false;
-    std::set<QString> m_scrollingTables;
+    std::map<QString, Qt::Orientations> m_scrollingTables;
     std::set<std::string> m_ownReported;
     std::set<std::string> &m_reported;
 };
