@@ -7,8 +7,10 @@
 #include "TestLog.h"
 #include "TestWait.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,6 +163,12 @@ TEST_F(StreamView, MountingFromTheTicks)
                 EXPECT_EQ(view.Form().tableWidgetOut->item(r, c)->text(), QString::number(mounting[size_t(r)][size_t(c)]))
                     << r << "," << c;
         }
+        // The matrix shows whole, whatever the font's height.
+        view.show();
+        QApplication::processEvents();
+        const QTableWidget &out = *view.Form().tableWidgetOut;
+        EXPECT_LE(out.verticalHeader()->length(), out.viewport()->height());
+        EXPECT_LE(out.horizontalHeader()->length(), out.viewport()->width());
     }
     // One axis in both rows blanks the matrix.
     Tick(0, 2);
