@@ -104,11 +104,14 @@ bool ModelCanRun(const char *caller, int32_t ch_even, int32_t ch_odd, const loca
         printf("%s: lblc_cfg is null pointer!\n", caller);
         return false;
     }
+    // The vertical walk mirrors its steps about the middle of the grid's cells: an even node count (an odd
+    // count of cells) would take a step before the first.
+    const bool rowsMirror = cfg->grid_num_y >= 3 && cfg->grid_num_y <= LBLC_GRID && cfg->grid_num_y % 2 == 1;
     if (ch_even < 0 || ch_even > 3 || ch_odd < 0 || ch_odd > 3 || cfg->grid_num_x < 2 || cfg->grid_num_x > LBLC_GRID
-        || cfg->grid_num_y < 2 || cfg->grid_num_y > LBLC_GRID || cfg->shift > 15) {
-        printf("%s: ch_even %d, ch_odd %d (0..3), grid_num_x %u, grid_num_y %u (2..%d) or shift %u (0..15) out of "
-               "range\n",
-               caller, ch_even, ch_odd, cfg->grid_num_x, cfg->grid_num_y, LBLC_GRID, cfg->shift);
+        || !rowsMirror || cfg->shift > 15) {
+        printf("%s: ch_even %d, ch_odd %d (0..3), grid_num_x %u (2..%d), grid_num_y %u (odd, 3..%d) or shift %u "
+               "(0..15) out of range\n",
+               caller, ch_even, ch_odd, cfg->grid_num_x, LBLC_GRID, cfg->grid_num_y, LBLC_GRID, cfg->shift);
         return false;
     }
     return true;

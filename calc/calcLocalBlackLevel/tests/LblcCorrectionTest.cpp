@@ -195,3 +195,29 @@ TEST(LblcModel, AFrameTheModelCannotIndexIsRefusedUntouched)
     hw.strength = 512;
     EXPECT_EQ(local_blc_processing(3000, 500, 600, &hw, true), 3000 - 100 * 8 * 2);
 }
+
+// The vertical walk mirrors its steps about the grid's middle: an even node count down (an odd count of
+// cells) has no mirrored step for its last cell and is refused, the line left as it was; odd counts
+// from 3 up are walked.
+TEST(LblcModel, ARowBlackLevelNeedsAnOddNodeCountDown)
+{
+    for (const uint16_t nodes : {2, 4, 32, 1, 35}) {
+        auto cfg = HwConfig(12);
+        cfg->grid_num_y = nodes;
+        std::vector<uint16_t> line(16, 7);
+        get_line_blc(10, 16, line.data(), 0, 1, cfg.get());
+        EXPECT_EQ(line, std::vector<uint16_t>(16, 7)) << nodes;
+    }
+    for (const uint16_t nodes : {3, 17, 33}) {
+        auto cfg = HwConfig(12);
+        cfg->grid_num_y = nodes;
+        std::fill(cfg->step_x, cfg->step_x + 32, uint16_t(4));
+        std::fill(cfg->step_y, cfg->step_y + 16, uint16_t(4));
+        std::fill(cfg->inv_step_x, cfg->inv_step_x + 32, uint16_t(1024));
+        std::fill(cfg->inv_step_y, cfg->inv_step_y + 16, uint16_t(1024));
+        std::fill(&cfg->lut[0][0], &cfg->lut[0][0] + 4 * LBLC_NODES, uint16_t(500));
+        std::vector<uint16_t> line(16, 7);
+        get_line_blc(10, 16, line.data(), 0, 1, cfg.get());
+        EXPECT_EQ(line, std::vector<uint16_t>(16, 500)) << nodes;
+    }
+}

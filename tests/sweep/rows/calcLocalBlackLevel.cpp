@@ -478,11 +478,20 @@ void ApplyRoi(const sweep::Args &a, local_blc_hw_cfg &cfg)
                uint32_t(a.whole("roi.height"))};
 }
 
+// The node counts down whose cells the vertical walk can mirror about the middle: odd, 3 to 33.
+std::vector<long long> OddGridCounts()
+{
+    std::vector<long long> counts;
+    for (long long n = 3; n <= LBLC_GRID; n += 2)
+        counts.push_back(n);
+    return counts;
+}
+
 // The registers the correction of a line reads: its grid's node counts, strength and means.
 void LineParams(sweep::Row &row)
 {
     row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
-    row.whole("grid_num_y", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
+    row.whole("grid_num_y", sweep::Kind::Count, LBLC_GRID).field({"grid_num"}).codes(OddGridCounts());
     Register16(row.whole("strength", sweep::Kind::Whole, 256).field({"strength"}));
     Register16(row.whole("mean", sweep::Kind::Whole, 4000).field({"mean"})); // every channel's
     RoiParams(row);
@@ -503,7 +512,7 @@ SWEEP_ROW(calcLocalBlackLevel, "get_line_blc")
     row.whole("row", sweep::Kind::Coordinate, 10).anyValue(kRegister);
     row.whole("ch_even", sweep::Kind::Choice, 1).upTo(3).codes({0, 1, 2, 3});
     row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
-    row.whole("grid_num_y", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
+    row.whole("grid_num_y", sweep::Kind::Count, LBLC_GRID).field({"grid_num"}).codes(OddGridCounts());
     MeshParams(row);
     row.unsweptFields({"enable", "dither_enable", "bayer", "bit_width", "strength", "y_offset", "mean", "roi_enable",
                        "roi"},
