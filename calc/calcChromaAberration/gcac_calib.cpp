@@ -27,6 +27,16 @@ bool DefaultsHold(const gcac_calib_cfg *cfg)
            cfg->blue_scale == 1;
 }
 
+/* The start values' variance thresholds are variances: none is negative. */
+bool VariancesTaken(const gcac_calib_cfg *cfg)
+{
+    if (cfg->edge_var_thr >= 0 && cfg->var_map_thd >= 0)
+        return true;
+    printf("%s: LINE: %d edge_var_thr %d / var_map_thd %d is a negative variance!\n", "gcac_calib", __LINE__,
+           cfg->edge_var_thr, cfg->var_map_thd);
+    return false;
+}
+
 /* The aberration centre (offset + side / 2 - 1 on each axis) lies within the frame. */
 bool CentreInFrame(const gcac_calib_cfg *cfg)
 {
@@ -483,7 +493,7 @@ int gcac_calib(const uint16_t *frame, gcac_calib_cfg *cfg)
         printf("%s: LINE: %d ite_times %d is outside 0..%d!\n", "gcac_calib", __LINE__, cfg->ite_times, kMostIterations);
         return -1;
     }
-    if (!CentreInFrame(cfg))
+    if (!VariancesTaken(cfg) || !CentreInFrame(cfg))
         return -1;
     if (!RecordTaken("gcac_calib", cfg) || !FrameTaken("gcac_calib", frame, Frame{cfg->width, cfg->height}))
         return -1;

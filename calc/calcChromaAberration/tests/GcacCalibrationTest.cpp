@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -256,6 +257,30 @@ TEST(GcacCalibration, RefusesUnusableSizesAndFramesWithoutEdges)
         char expected[128];
         snprintf(expected, sizeof(expected), c.expected, line);
         EXPECT_EQ(out, expected) << c.name;
+    }
+}
+
+// A variance threshold below 0 is refused, naming it, with the record as it was (the unsigned
+// variance map read -1 as 2^32 - 1); 0 is the least one taken.
+TEST(GcacCalibration, RefusesNegativeVarianceThresholds)
+{
+    CheckerScene scene;
+    scene.width = 64;
+    scene.height = 48;
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
+    for (int32_t gcac_calib_cfg::*field : {&gcac_calib_cfg::edge_var_thr, &gcac_calib_cfg::var_map_thd}) {
+        for (int32_t value : {-1, INT32_MIN}) {
+            gcac_calib_cfg cfg = Defaults(scene, 1);
+            cfg.*field = value;
+            const gcac_calib_cfg before = cfg;
+            std::string out;
+            EXPECT_EQ(Calibrate(frame, &cfg, &out), -1) << value;
+            EXPECT_NE(out.find("is a negative variance!"), std::string::npos) << out;
+            EXPECT_EQ(memcmp(&cfg, &before, sizeof(cfg)), 0) << value;
+        }
+        gcac_calib_cfg cfg = Defaults(scene, 1);
+        cfg.*field = 0;
+        EXPECT_EQ(Calibrate(frame, &cfg), 0);
     }
 }
 

@@ -71,7 +71,8 @@ gcac_calib_cfg ConfigOf(const sweep::Args &a)
     cfg.dir_thr = uint16_t(WholeOr(a, "dir_thr", 4));
     cfg.red_scale = uint16_t(WholeOr(a, "red_scale", 1));
     cfg.blue_scale = uint16_t(WholeOr(a, "blue_scale", 1));
-    cfg.edge_var_thr = cfg.var_map_thd = 2000;
+    cfg.edge_var_thr = int32_t(WholeOr(a, "edge_var_thr", 2000));
+    cfg.var_map_thd = int32_t(WholeOr(a, "var_map_thd", 2000));
     cfg.calib_mode = int32_t(WholeOr(a, "calib_mode", 1));
     cfg.width = int32_t(a.extent("image").width);
     cfg.height = int32_t(a.extent("image").height);
@@ -82,9 +83,12 @@ gcac_calib_cfg ConfigOf(const sweep::Args &a)
         level = int32_t(WholeOr(a, "black_level", 200));
     cfg.bayer = int32_t(WholeOr(a, "bayer", 1));
     cfg.hor_offset = int32_t(WholeOr(a, "hor_offset", 0));
+    cfg.ver_offset = int32_t(WholeOr(a, "ver_offset", 0));
     const int32_t start[3] = {5, 6, 7};
     std::copy(start, start + 3, cfg.init_red);
     std::copy(start, start + 3, cfg.init_blue);
+    cfg.init_red[0] = int32_t(WholeOr(a, "init_red[0]", 5));
+    cfg.init_blue[0] = int32_t(WholeOr(a, "init_blue[0]", 5));
     return cfg;
 }
 
@@ -93,6 +97,7 @@ gcac_calib_cfg ConfigOf(const sweep::Args &a)
 constexpr double kLargestSide = 16384;
 // The aberration centre lies within 4196 pixels of the frame's corners (the radius normalisation's reach).
 constexpr double kLargestOffset = 4196 - kWidth / 2;
+constexpr double kLargestRowOffset = 4196 - kHeight / 2;
 
 void BlackLevelAndBayer(sweep::Row &row)
 {
@@ -101,12 +106,12 @@ void BlackLevelAndBayer(sweep::Row &row)
     row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"}).codes({0, 1, 2, 3});
 }
 
-// The block's radius normalisation of a centre hor_offset columns from the middle of a frame of
-// width x height (aspect 1): the centre within 4196 of the corners, and the corner's normalised
-// radius, with the shift and factor chosen for it, within the block's 255.
-bool NormalisationFits(long long offset, long long width, long long height)
+// The block's radius normalisation of a centre hor_offset columns and ver_offset rows from the
+// middle of a frame of width x height (aspect 1): the centre within 4196 of the corners, and the
+// corner's normalised radius, with the shift and factor chosen for it, within the block's 255.
+bool NormalisationFits(long long horOffset, long long verOffset, long long width, long long height)
 {
-    const long long c = std::llabs(offset) + (width + 1) / 2, e = (height + 1) / 2;
+    const long long c = std::llabs(horOffset) + (width + 1) / 2, e = std::llabs(verOffset) + (height + 1) / 2;
     if (c > 4196 || e > 4196)
         return false;
     const long long w = std::llround(std::floor(std::sqrt(double(c * c + e * e)) + 0.5));
@@ -122,20 +127,60 @@ bool NormalisationFits(long long offset, long long width, long long height)
     return std::floor(std::sqrt(16.0 * double(sum))) <= 255 && sum <= 4095;
 }
 
-// The outermost centre offsets from lowest to highest that the normalisation fits (the fixed-point
-// radius leaves a few offsets between them unfitted); none for a frame below the least sides the
-// call filters.
-sweep::Bounds ReachedOffsets(const sweep::Extent &e, long long leastColumns, long long leastRows, long long lowest,
-                             long long highest)
+// One axis's centre offset: its parameter, the other axis's, and the domain's ends.
+struct OffsetAxis {
+    const char *name;
+    const char *other;
+    bool vertical;
+    long long lowest, highest;
+};
+
+// The outermost centre offsets of an axis from lowest to highest that the normalisation fits with
+// the other axis's offset (the fixed-point radius leaves a few offsets between them unfitted); none
+// for a frame below the least sides the call filters.
+sweep::Bounds ReachedOffsets(const sweep::Extent &e, const OffsetAxis &axis, long long other, long long leastColumns,
+                             long long leastRows, long long lowest, long long highest)
 {
     if (e.width < leastColumns || e.height < leastRows)
         return sweep::Bounds{1, 0};
+    const auto fits = [&](long long offset) {
+        return axis.vertical ? NormalisationFits(other, offset, e.width, e.height)
+                             : NormalisationFits(offset, other, e.width, e.height);
+    };
     long long high = highest, low = lowest;
-    while (high >= lowest && !NormalisationFits(high, e.width, e.height))
+    while (high >= lowest && !fits(high))
         --high;
-    while (low <= high && !NormalisationFits(low, e.width, e.height))
+    while (low <= high && !fits(low))
         ++low;
     return high < lowest ? sweep::Bounds{1, 0} : sweep::Bounds{double(low), double(high)};
+}
+
+// An axis's centre offset: the calibration's centre lies within the frame, the block's within reach
+// of the normalisation, with the other axis's offset.
+void OffsetParam(sweep::Row &row, const OffsetAxis &axis, bool calibration, long long leastColumns, long long leastRows)
+{
+    const std::string word = axis.name;
+    sweep::Param &offset = row.whole(axis.name, sweep::Kind::Coordinate, 0)
+        .field({word, "centre", "center", "norm"})
+        .domain(double(axis.lowest), double(axis.highest))
+        .without({"UINT_MAX"}, word + " is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain");
+    const std::string what = calibration ? "a centre in the frame that the normalisation reaches"
+                                         : "a centre the normalisation reaches, of a frame the call filters";
+    offset.within({"image", axis.other}, what, [=](const sweep::Args &a) {
+        const sweep::Extent e = a.extent("image");
+        const long long other = WholeOr(a, axis.other, 0);
+        if (!calibration)
+            return ReachedOffsets(e, axis, other, leastColumns, leastRows, axis.lowest, axis.highest);
+        // The centre (column hor_offset + width / 2 - 1, row ver_offset + height / 2 - 1) lies within the frame.
+        const long long side = axis.vertical ? e.height : e.width;
+        const long long otherSide = axis.vertical ? e.width : e.height;
+        const long long otherAt = other + otherSide / 2 - 1;
+        if (otherAt < 0 || otherAt >= otherSide)
+            return sweep::Bounds{1, 0};
+        const long long lowest = std::max(axis.lowest, 1 - side / 2);
+        const long long highest = std::min(axis.highest, side - side / 2);
+        return ReachedOffsets(e, axis, other, leastColumns, leastRows, lowest, highest);
+    });
 }
 
 // The record's fields a call reads; the search's mode and iteration count only the calibration.
@@ -159,29 +204,12 @@ void ConfigParams(sweep::Row &row, bool calibration, long long leastColumns, lon
     }
     BlackLevelAndBayer(row);
     // The calibration's centre lies within the frame; the block's within reach of the normalisation.
-    const double lowestOffset = calibration ? -(kWidth / 2 - 1) : -kLargestOffset;
-    const double highestOffset = calibration ? kWidth / 2 : kLargestOffset;
-    sweep::Param &offset = row.whole("hor_offset", sweep::Kind::Coordinate, 0)
-        .field({"hor_offset", "centre", "center", "norm"})
-        .domain(lowestOffset, highestOffset)
-        .without({"UINT_MAX"}, "hor_offset is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain");
-    if (!calibration) {
-        offset.within({"image"}, "a centre the normalisation reaches, of a frame the call filters",
-                      [=](const sweep::Args &a) {
-                          return ReachedOffsets(a.extent("image"), leastColumns, leastRows, (long long)lowestOffset,
-                                                (long long)highestOffset);
-                      });
-    } else {
-        // The centre (column hor_offset + width / 2 - 1, row height / 2 - 1) lies within the frame too.
-        offset.within({"image"}, "a centre in the frame that the normalisation reaches", [=](const sweep::Args &a) {
-            const sweep::Extent e = a.extent("image");
-            if (e.height / 2 < 1)
-                return sweep::Bounds{1, 0};
-            const long long lowest = std::max((long long)lowestOffset, 1 - e.width / 2);
-            const long long highest = std::min((long long)highestOffset, e.width - e.width / 2);
-            return ReachedOffsets(e, leastColumns, leastRows, lowest, highest);
-        });
-    }
+    const OffsetAxis columns = {"hor_offset", "ver_offset", false, calibration ? -(kWidth / 2 - 1) : -(long long)kLargestOffset,
+                                calibration ? kWidth / 2 : (long long)kLargestOffset};
+    const OffsetAxis rows = {"ver_offset", "hor_offset", true, calibration ? -(kHeight / 2 - 1) : -(long long)kLargestRowOffset,
+                             calibration ? kHeight / 2 : (long long)kLargestRowOffset};
+    OffsetParam(row, columns, calibration, leastColumns, leastRows);
+    OffsetParam(row, rows, calibration, leastColumns, leastRows);
     row.deadlineSeconds = 60;
 }
 
@@ -222,13 +250,14 @@ void CheckResultFields(sweep::Call &c, const gcac_calib_result &r)
 
 // The result's normalisation that the preparation computes for a frame of the record's size and
 // centre; 0 when it computes none.
-bool NormalisationFor(int32_t width, int32_t height, int32_t offset, gcac_calib_result &result)
+bool NormalisationFor(int32_t width, int32_t height, int32_t horOffset, int32_t verOffset, gcac_calib_result &result)
 {
     gcac_calib_cfg cfg{};
     cfg.aspect_ratio = 1.0f;
     cfg.width = width;
     cfg.height = height;
-    cfg.hor_offset = offset;
+    cfg.hor_offset = horOffset;
+    cfg.ver_offset = verOffset;
     cfg.wb_auto = 1;
     cfg.dir_thr = 4;
     cfg.var_map_thd = 2000;
@@ -248,8 +277,8 @@ gcac_calib_result NormalisationOf(const gcac_calib_cfg &record)
 {
     gcac_calib_result result{};
     const bool sized = record.width > 0 && record.height > 0 && record.width <= 16382 && record.height <= 16382;
-    if (!sized || !NormalisationFor(record.width, record.height, record.hor_offset, result))
-        NormalisationFor(kWidth, kHeight, 0, result);
+    if (!sized || !NormalisationFor(record.width, record.height, record.hor_offset, record.ver_offset, result))
+        NormalisationFor(kWidth, kHeight, 0, 0, result);
     return result;
 }
 
@@ -392,6 +421,16 @@ SWEEP_ROW(calcChromaAberration, "gcac_calib")
         row.whole(fixed.first, sweep::Kind::Choice, fixed.second).codes({fixed.second})
             .field({std::string(fixed.first).substr(0, std::string(fixed.first).find('[')), "Default parameter"});
     NonZeroFlag(row, "blc_enable", 1, "subtracts the black levels");
+    // The start values' variance thresholds (read with calib_mode 0): variances of 12-bit samples.
+    for (const char *threshold : {"edge_var_thr", "var_map_thd"})
+        row.whole(threshold, sweep::Kind::Whole, 2000).field({threshold, "variance"}).domain(0, INT32_MAX)
+            .because("a bound of a window's variance, which any non-negative 32-bit value bounds");
+    // A colour's start value of A (B and C the row's presets), in red_scale and blue_scale units.
+    for (const char *start : {"init_red[0]", "init_blue[0]"})
+        row.whole(start, sweep::Kind::Whole, 5).domain(INT32_MIN, INT32_MAX)
+            .because("any start of the search: the results it finds are limited to the block's -256..255, "
+                     "each limit noted")
+            .without({"UINT_MAX", "below low bound", "above high bound"}, kWholeField);
     row.unsweptFields({"bit_depth"}, sweep::kFieldNotRead);
     row.outputFields({"result"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -422,7 +461,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_cor")
     row.whole("dir_thr", sweep::Kind::Whole, 4).domain(0, 65535)
         .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, kNarrowField);
     row.unsweptFields({"hor_norm_shift", "hor_norm_factor", "ver_norm_shift", "ver_norm_factor"},
-                      "the normalisation the library computes for the frame's size and hor_offset, which the row sweeps, "
+                      "the normalisation the library computes for the frame's size and centre offsets, which the row sweeps, "
                       "as a calibration leaves it");
     row.unsweptFields({"aspect_ratio", "weight_en", "red_scale", "blue_scale", "edge_var_thr", "var_map_thd",
                        "calib_mode", "bit_depth", "ite_times", "init_red", "init_blue", "hor_coordinate",
