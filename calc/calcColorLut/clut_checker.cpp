@@ -78,9 +78,17 @@ bool AllFinite(const std::vector<double> &values)
 /* The bit depths of a sensor's RAW capture. */
 constexpr int kLeastRawBits = 8;
 
+/* The colour matrix's words are the 16-bit register fields they are written to. */
+bool RegisterWords(const clut_int_rows &ccm)
+{
+    return std::all_of(ccm.begin(), ccm.end(), [](const std::vector<int> &line) {
+        return std::all_of(line.begin(), line.end(), [](int word) { return word >= 0 && word <= 0xFFFF; });
+    });
+}
+
 bool OptionsUsable(const clut_checker_opt_param &opt)
 {
-    return opt.raw_width > 0 && opt.raw_height > 0 && opt.raw_bits >= kLeastRawBits && opt.raw_bits <= 16 &&
+    return RegisterWords(opt.ccm) && opt.raw_width > 0 && opt.raw_height > 0 && opt.raw_bits >= kLeastRawBits && opt.raw_bits <= 16 &&
            opt.black_level >= 0 && opt.black_level < (1 << opt.raw_bits) - 1 &&
            clut_detail::IsMatrix3(opt.ccm, 3) && clut_detail::IsYuvToRgbMatrix(opt.yuv2rgb_matrix);
 }
@@ -97,7 +105,8 @@ bool Finite(const Eigen::Vector3d &v)
     return v.allFinite();
 }
 
-/* The W x H samples of a headerless 16-bit little-endian RAW file. */
+/* The W x H samples of a headerless 16-bit little-endian RAW file, which holds those and no more
+ * (a file of another length is a RAW of another size). */
 bool ReadRaw(const clut_checker_opt_param &opt, const char (&path)[1024], std::vector<uint16_t> &samples)
 {
     if (!clut_detail::FieldTerminated(path, sizeof(path)))
@@ -108,7 +117,7 @@ bool ReadRaw(const clut_checker_opt_param &opt, const char (&path)[1024], std::v
     const size_t count = static_cast<size_t>(opt.raw_width) * static_cast<size_t>(opt.raw_height);
     bool ok = fseeko(file, 0, SEEK_END) == 0;
     const off_t bytes = ok ? ftello(file) : -1;
-    ok = ok && bytes >= 0 && static_cast<uint64_t>(bytes) / 2 >= count && fseeko(file, 0, SEEK_SET) == 0;
+    ok = ok && bytes >= 0 && static_cast<uint64_t>(bytes) == 2 * static_cast<uint64_t>(count) && fseeko(file, 0, SEEK_SET) == 0;
     if (ok) {
         samples.resize(count);
         ok = fread(samples.data(), 2, count, file) == count;
@@ -345,7 +354,7 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
     }
     std::vector<uint16_t> samples;
     if (!ReadRaw(opt, input.raw_path, samples)) {
-        const std::string text = "raw file cannot be read or holds fewer than raw_width x raw_height samples! (" +
+        const std::string text = "raw file cannot be read or holds other than raw_width x raw_height samples! (" +
                                  std::string(input.raw_path, strnlen(input.raw_path, sizeof(input.raw_path))) + ")";
         CLUT_REPORT(text.c_str());
         return CLUT_RAW_UNREADABLE;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <math.h>
 
 
@@ -486,6 +487,46 @@ TEST_F(CheckerTest, UnreadableInputsAndRectanglesOutsideAreRefused)
     shot = good;
     shot.opt.raw_width = 0;
     refused(shot, CLUT_BAD_PARAMETERS);
+}
+
+// A headerless RAW holds W x H samples and no more: a longer file is one of another size, which
+// read as this one would shear its rows. The colour matrix's words are 16-bit register fields.
+TEST_F(CheckerTest, RawOfAnotherSizeAndWordsBeyondTheRegisterAreRefused)
+{
+    const ChartShot good = Render(24, 2, "sRGB");
+    QFile original(QString::fromUtf8(good.input.raw_path));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const std::string longer = Path("longer.raw");
+    QFile file(QString::fromStdString(longer));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes + QByteArray(2, '\0')), qint64(bytes.size()) + 2);
+    file.close();
+
+    const auto status = [](const ChartShot &shot) {
+        clut_checker_output_param out;
+        out.target_rgb = {{4, 5, 6}};
+        testing::internal::CaptureStdout();
+        const int result = clut_matrix_cal_checker(shot.opt, shot.input, out);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (result != CLUT_OK) {
+            EXPECT_EQ(out.target_rgb, (clut_colors{{4, 5, 6}})) << printed;
+        }
+        return result;
+    };
+    ChartShot shot = good;
+    SetField(shot.input.raw_path, longer);
+    EXPECT_EQ(status(shot), CLUT_RAW_UNREADABLE);
+
+    for (int word : {0x10000, -1, INT32_MIN}) {
+        shot = good;
+        shot.opt.ccm[0][1] = word;
+        EXPECT_EQ(status(shot), CLUT_BAD_PARAMETERS) << word;
+    }
+    shot = good;
+    shot.opt.ccm[0][1] = 0x8001; /* -1/256: the nearest words inside the field are taken */
+    EXPECT_EQ(status(shot), CLUT_OK);
+    EXPECT_EQ(status(good), CLUT_OK);
 }
 
 TEST_F(CheckerTest, HalvedRectangleStartingAtZeroStartsAtOne)

@@ -110,18 +110,29 @@ constexpr int ChartColumns(int patches)
     return patches == 140 ? 14 : 6;
 }
 
+// The patch rectangles of the chart.
+clut_int_rows ChartRects(int patches)
+{
+    const int columns = ChartColumns(patches);
+    clut_int_rows rects;
+    for (int p = 0; p < patches; ++p) {
+        const int x = (p % columns) * 16, y = (p / columns) * 16;
+        rects.push_back({x + 5, y + 5, x + 12, y + 12});
+    }
+    return rects;
+}
+
 clut_int_rows WriteChart(const std::string &path, double scale, sweep::Fill fill = sweep::Fill::Valid, int patches = 24)
 {
     const int columns = ChartColumns(patches);
     cv::Mat image(patches / columns * 16, columns * 16, CV_8UC3);
-    clut_int_rows rects;
     for (int p = 0; p < patches; ++p) {
         const int x = (p % columns) * 16, y = (p / columns) * 16, q = p % 24;
         const cv::Scalar colour(std::min(255.0, (40 + 9 * q) * scale), std::min(255.0, (200 - 7 * q) * scale),
                                 std::min(255.0, (60 + 13 * (q % 5) * 3) * scale));
         image(cv::Rect(x, y, 16, 16)) = colour;
-        rects.push_back({x + 5, y + 5, x + 12, y + 12});
     }
+    const clut_int_rows rects = ChartRects(patches);
     if (fill != sweep::Fill::Valid) {
         const cv::Mat chart = image.clone();
         const std::vector<uint8_t> samples = sweep::SamplesAs<uint8_t>(
@@ -201,11 +212,15 @@ void CheckPairs(const Output &output, std::size_t patches, sweep::Call &c)
                 c.within(v, 0, 1, "linear colour");
 }
 
+// The RAW's size: the 140-patch chart's, which holds the 24-patch one in its top left.
+constexpr int kRawWidth = 14 * 16;
+constexpr int kRawHeight = 10 * 16;
+
 // The RAW of the chart of that many patches: RGGB, each patch one colour, 12 bits.
 std::vector<uint16_t> CheckerRaw(sweep::Fill fill, int patches)
 {
-    const int columns = ChartColumns(patches), width = columns * 16;
-    return sweep::SamplesAs<uint16_t>(fill, std::size_t(width) * (patches / columns * 16), 12, [=](std::size_t i) {
+    const int columns = ChartColumns(patches), width = kRawWidth;
+    return sweep::SamplesAs<uint16_t>(fill, std::size_t(width) * kRawHeight, 12, [=](std::size_t i) {
         const std::size_t y = i / width, x = i % width;
         const std::size_t p = ((y / 16) * columns + x / 16) % 24;
         const std::size_t channel = (y % 2) * 2 + (x % 2); // R, Gr, Gb, B
@@ -529,6 +544,48 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
     };
 }
 
+namespace {
+
+// The chart's rectangles of that many patches with the first one the row's, as the RAW's halved
+// planes of half the sides hold them (counted from 1, a first column or row of 0 taken as 1).
+bool HalvedRectsInside(const sweep::Args &a, int patches, long long width, long long height)
+{
+    clut_int_rows rects = ChartRects(patches);
+    FirstRectangle(a, rects);
+    const auto inside = [](int half, long long side) { return half >= 1 && half <= side; };
+    const auto first = [](int value) { return value / 2 == 0 ? 1 : value / 2; };
+    return std::all_of(rects.begin(), rects.end(), [&](const std::vector<int> &r) {
+        return inside(first(r[0]), width / 2) && inside(first(r[1]), height / 2) && inside(r[2] / 2, width / 2) &&
+               inside(r[3] / 2, height / 2);
+    });
+}
+
+// The samples of the largest RAW file the calibration reads (1 GiB).
+constexpr double kLargestRawSamples = double(1 << 29);
+
+// A side of the RAW: with the other side, the file's samples exactly, and halved planes that hold
+// the chart's rectangles.
+void RawSideParam(sweep::Row &row, const char *name, int valid, const char *other)
+{
+    const bool width = std::string(name) == "raw_width";
+    row.whole(name, sweep::Kind::Whole, valid).field({name, "RAW size", "raw_roi", "raw file"})
+        .domain(1, kLargestRawSamples)
+        .within({other, "patches", "patch rectangle"}, "the RAW file's samples with the other side, holding the chart",
+                [=](const sweep::Args &a) {
+                    const long long side = a.whole(other);
+                    const long long samples = (long long)kRawWidth * kRawHeight;
+                    if (side <= 0 || samples % side != 0)
+                        return sweep::Bounds{1, 0};
+                    const long long fits = samples / side;
+                    const int patches = a.whole("patches") == 140 ? 140 : 24;
+                    const bool inside = width ? HalvedRectsInside(a, patches, fits, side)
+                                              : HalvedRectsInside(a, patches, side, fits);
+                    return inside ? sweep::Bounds{double(fits), double(fits)} : sweep::Bounds{1, 0};
+                });
+}
+
+} // namespace
+
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 {
     AddPathParams(row, true);
@@ -554,6 +611,11 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
     row.group("black level below full scale", {"raw_bits", "black_level"}, [](const sweep::Args &a) {
         return a.whole("black_level") < (1LL << a.whole("raw_bits")) - 1;
     });
+    RawSideParam(row, "raw_width", kRawWidth, "raw_height");
+    RawSideParam(row, "raw_height", kRawHeight, "raw_width");
+    // A coefficient of the ISP colour matrix (the identity's others), a 16-bit register word: sign
+    // bit and magnitude in 256ths.
+    row.whole("ccm[0][1]", sweep::Kind::Whole, 0).width(16).field({"ccm"}).domain(0, 65535);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         // The chart has the patches asked for (a count of neither chart's gets the 24-patch one).
         const int patches = a.whole("patches") == 140 ? 140 : 24;
@@ -569,12 +631,12 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
         opt.patch_num = int(a.whole("patches"));
         std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
         std::snprintf(opt.bayer_pattern, sizeof opt.bayer_pattern, "%s", a.text("bayer_pattern").c_str());
-        opt.raw_width = ChartColumns(patches) * 16;
-        opt.raw_height = patches / ChartColumns(patches) * 16;
+        opt.raw_width = int(a.whole("raw_width"));
+        opt.raw_height = int(a.whole("raw_height"));
         opt.raw_bits = int(a.whole("raw_bits"));
         opt.target_gamma = GammaCurve(a, "target_gamma");
         opt.black_level = int(a.whole("black_level"));
-        opt.ccm = {{256, 0, 0}, {0, 256, 0}, {0, 0, 256}};
+        opt.ccm = {{256, int(a.whole("ccm[0][1]")), 0}, {0, 256, 0}, {0, 0, 256}};
         opt.yuv2rgb_matrix = YuvMatrix(a);
         clut_checker_input_param input;
         std::snprintf(input.raw_path, sizeof input.raw_path, "%s", a.text("raw").c_str());
