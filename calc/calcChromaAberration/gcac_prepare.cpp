@@ -164,6 +164,13 @@ bool NormCheck(int64_t c, int64_t e, int shiftH, int64_t factorH, int shiftV, in
     return static_cast<int64_t>(std::floor(std::sqrt(16.0 * static_cast<double>(s)))) <= 255 && s <= 4095;
 }
 
+int NoNormalisation(int line, const gcac_calib_cfg *cfg)
+{
+    printf("%s: LINE: %d no radius normalisation fits the centre offsets hor_offset %d / ver_offset %d with "
+           "aspect_ratio %g!\n", "gcac_interp", line, cfg->hor_offset, cfg->ver_offset, cfg->aspect_ratio);
+    return -1;
+}
+
 /* Radius normalisation of the block: shift and factor per axis. */
 int Normalise(const Frame &f, gcac_calib_cfg *cfg)
 {
@@ -181,15 +188,15 @@ int Normalise(const Frame &f, gcac_calib_cfg *cfg)
         return -1;
     }
     const double radius = std::sqrt(static_cast<double>(c * c) + (e * aspect) * (e * aspect));
+    // Beyond 65535 the factor is 0: the normalised radius would be 0 everywhere.
+    if (!(radius + 0.5 < 65536.0))
+        return NoNormalisation(__LINE__, cfg);
     const int64_t w = static_cast<int64_t>(std::floor(radius + 0.5));
     const int shift = NormShift(w);
     const int64_t factor = std::min<int64_t>(((int64_t(1) << (shift + 9)) - 1) / w, 31);
     const int64_t vfactor = static_cast<int64_t>(std::floor(aspect * factor));
-    if (!NormCheck(c, e, shift, factor, shift, vfactor)) {
-        printf("%s: LINE: %d no radius normalisation fits the centre offsets hor_offset %d / ver_offset %d!\n",
-               "gcac_interp", __LINE__, cfg->hor_offset, cfg->ver_offset);
-        return -1;
-    }
+    if (!NormCheck(c, e, shift, factor, shift, vfactor))
+        return NoNormalisation(__LINE__, cfg);
 
     int vshift = shift;
     int64_t vfactorAdjusted = vfactor;
@@ -217,12 +224,13 @@ int Normalise(const Frame &f, gcac_calib_cfg *cfg)
         }
         // The remaining cases keep the common shift and factor, which passed the check.
     }
+    // A refused adjustment leaves the record as it was.
+    if (adjusted && !NormCheck(c, e, shift, factor, vshift, vfactorAdjusted))
+        return NoNormalisation(__LINE__, cfg);
     cfg->result.hor_norm_shift = static_cast<uint8_t>(shift);
     cfg->result.hor_norm_factor = static_cast<uint8_t>(factor & 0xFF);
     cfg->result.ver_norm_shift = static_cast<uint8_t>(vshift);
     cfg->result.ver_norm_factor = static_cast<uint8_t>(vfactorAdjusted & 0xFF);
-    if (adjusted && !NormCheck(c, e, shift, factor, vshift, vfactorAdjusted))
-        return -1;
     return 0;
 }
 

@@ -228,6 +228,35 @@ TEST(GcacNormalisation, RefusesCentresTooFarFromTheFrame)
     EXPECT_EQ(gcac_interp(frame.data(), &buffer.b, w, h, &cfg), -1);
 }
 
+// An aspect whose normalisation no shift and factor fit is refused naming aspect_ratio, the
+// record's normalisation as it was: one whose adjusted vertical pair fails its check (0.535 at
+// 33 columns from the centre), and one whose radius leaves every factor 0. A nearer aspect fits.
+TEST(GcacNormalisation, RefusedAspectsNameTheFieldAndLeaveTheRecord)
+{
+    const int w = 64;
+    const int h = 48;
+    const std::vector<uint16_t> frame(w * h, 1000);
+    Buffer buffer(w, h);
+    for (float aspect : {0.535f, 1e6f, 3.0e38f}) {
+        gcac_calib_cfg cfg = Defaults(w, h);
+        cfg.hor_offset = 1;
+        cfg.aspect_ratio = aspect;
+        std::memset(&cfg.result, 0x33, sizeof(cfg.result));
+        const gcac_calib_result before = cfg.result;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(gcac_interp(frame.data(), &buffer.b, w, h, &cfg), -1) << aspect;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("with aspect_ratio"), std::string::npos) << out;
+        EXPECT_EQ(std::memcmp(&cfg.result, &before, sizeof(before)), 0) << aspect;
+    }
+    gcac_calib_cfg cfg = Defaults(w, h);
+    cfg.hor_offset = 1;
+    cfg.aspect_ratio = 1.5f;
+    EXPECT_EQ(gcac_interp(frame.data(), &buffer.b, w, h, &cfg), 0);
+    EXPECT_GT(cfg.result.hor_norm_factor, 0);
+    EXPECT_GT(cfg.result.ver_norm_factor, 0);
+}
+
 TEST(GcacRawExtend, BordersRepeatSamplesOfTheSamePhase)
 {
     const int w = 6;

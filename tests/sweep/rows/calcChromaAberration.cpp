@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,11 +62,23 @@ sweep::Fill FillOr(const sweep::Args &a, const std::string &name)
     return sweep::Fill::Valid;
 }
 
+// A double as the float the record holds, rounded away from 1: a value just outside a float bound
+// stays outside it.
+float AwayFromOne(double value)
+{
+    float f = float(value);
+    if (std::isfinite(f) && value > 1 && double(f) < value)
+        f = std::nextafter(f, INFINITY);
+    else if (std::isfinite(f) && value < 1 && double(f) > value)
+        f = std::nextafter(f, -INFINITY);
+    return f;
+}
+
 // The record as the calibration tool fills it, with the row's size, Bayer order and mode.
 gcac_calib_cfg ConfigOf(const sweep::Args &a)
 {
     gcac_calib_cfg cfg{};
-    cfg.aspect_ratio = float(RealOr(a, "aspect_ratio", 1.0));
+    cfg.aspect_ratio = AwayFromOne(RealOr(a, "aspect_ratio", 1.0));
     cfg.wb_auto = int32_t(WholeOr(a, "wb_auto", 1));
     cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
     cfg.wb_gain[0] = uint16_t(WholeOr(a, "wb_gain[0]", 256));
@@ -106,25 +121,112 @@ void BlackLevelAndBayer(sweep::Row &row)
     row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"}).codes({0, 1, 2, 3});
 }
 
+// The block's check of a normalisation: the corner's normalised radius within 255.
+bool NormFits(long long c, long long e, int shift, long long factor, int verShift, long long verFactor)
+{
+    const long long across = ((((16 * c) >> shift) * factor) + 16) >> 5;
+    const long long down = ((((16 * e) >> verShift) * verFactor) + 16) >> 5;
+    const long long sum = across * across / 16 + down * down / 16;
+    return std::floor(std::sqrt(16.0 * double(sum))) <= 255 && sum <= 4095;
+}
+
+// The vertical shift and factor of an aspect other than 1 (x is 16 e >> shift); false where none is adjusted.
+bool AdjustedVertical(int shift, long long factor, double aspect, long long x, int &verShift, long long &verFactor)
+{
+    const long long g = (long long)std::floor(aspect * double(factor));
+    const struct {
+        bool when;
+        int shiftBy;
+        double times;
+    } cases[] = {{g <= 7 && shift <= 5, 2, 4.0},
+                 {g <= 15 && shift <= 6, 1, 2.0},
+                 {g <= 31, 0, 0.0},
+                 {g <= 62 && shift >= 1 && x <= 255, -1, 0.5},
+                 {g >= 63 && shift >= 2 && x <= 127, -2, 0.25}};
+    for (const auto &adjustment : cases)
+        if (adjustment.when) {
+            if (adjustment.times == 0.0)
+                return false;
+            verShift = shift + adjustment.shiftBy;
+            verFactor = (long long)std::floor(adjustment.times * double(factor) * aspect);
+            return true;
+        }
+    return false;
+}
+
 // The block's radius normalisation of a centre hor_offset columns and ver_offset rows from the
-// middle of a frame of width x height (aspect 1): the centre within 4196 of the corners, and the
-// corner's normalised radius, with the shift and factor chosen for it, within the block's 255.
-bool NormalisationFits(long long horOffset, long long verOffset, long long width, long long height)
+// middle of a frame of width x height, the vertical distance weighted by the aspect: the centre
+// within 4196 of the corners, and the corner's normalised radius, with the shifts and factors
+// chosen for it, within the block's 255.
+bool NormalisationFits(long long horOffset, long long verOffset, long long width, long long height,
+                       float aspectRatio = 1.0f)
 {
     const long long c = std::llabs(horOffset) + (width + 1) / 2, e = std::llabs(verOffset) + (height + 1) / 2;
-    if (c > 4196 || e > 4196)
+    const double aspect = aspectRatio;
+    if (width < 1 || height < 1 || c > 4196 || e > 4196 || !(aspect > 0) || !std::isfinite(aspect))
         return false;
-    const long long w = std::llround(std::floor(std::sqrt(double(c * c + e * e)) + 0.5));
+    const double radius = std::sqrt(double(c * c) + (double(e) * aspect) * (double(e) * aspect));
+    if (!(radius + 0.5 < 65536.0))
+        return false;
+    const long long w = (long long)std::floor(radius + 0.5);
     const long long bounds[] = {2047, 1023, 511, 255, 127, 63, 31};
     int shift = 0;
     for (int i = 0; i < 7 && shift == 0; ++i)
         if (w > bounds[i])
             shift = 7 - i;
     const long long factor = std::min(((1LL << (shift + 9)) - 1) / w, 31LL);
-    const long long across = ((((16 * c) >> shift) * factor) + 16) >> 5;
-    const long long down = ((((16 * e) >> shift) * factor) + 16) >> 5;
-    const long long sum = across * across / 16 + down * down / 16;
-    return std::floor(std::sqrt(16.0 * double(sum))) <= 255 && sum <= 4095;
+    if (!NormFits(c, e, shift, factor, shift, (long long)std::floor(aspect * double(factor))))
+        return false;
+    int verShift = shift;
+    long long verFactor = 0;
+    return aspect == 1.0 || !AdjustedVertical(shift, factor, aspect, (16 * e) >> shift, verShift, verFactor) ||
+           NormFits(c, e, shift, factor, verShift, verFactor);
+}
+
+// The aspects the normalisation takes without a gap about the record's 1, within the domain.
+constexpr float kLeastAspect = 0.5f;
+constexpr float kMostAspect = 2.0f;
+
+// The float next to a positive one, up or down.
+float NextFloat(float value, bool up)
+{
+    return std::nextafter(value, up ? kMostAspect * 2 : 0.0f);
+}
+
+// The last aspect from 1 towards an end that fits with all before it (in steps of 1024 floats, then one by one).
+float ReachedAspect(const std::function<bool(float)> &fits, bool up)
+{
+    const float end = up ? kMostAspect : kLeastAspect;
+    float reached = 1.0f;
+    while (reached != end) {
+        float step = reached;
+        for (int i = 0; i < 1024 && step != end; ++i)
+            step = NextFloat(step, up);
+        if (fits(step)) {
+            reached = step;
+            continue;
+        }
+        for (float next = NextFloat(reached, up); fits(next); next = NextFloat(next, up))
+            reached = next;
+        break;
+    }
+    return reached;
+}
+
+sweep::Bounds AspectsAboutOne(long long horOffset, long long verOffset, const sweep::Extent &e)
+{
+    static std::mutex mutex;
+    static std::map<std::vector<long long>, sweep::Bounds> found;
+    const std::vector<long long> key = {horOffset, verOffset, e.width, e.height};
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto known = found.find(key);
+    if (known != found.end())
+        return known->second;
+    const auto fits = [&](float aspect) { return NormalisationFits(horOffset, verOffset, e.width, e.height, aspect); };
+    const sweep::Bounds bounds = fits(1.0f) ? sweep::Bounds{ReachedAspect(fits, false), ReachedAspect(fits, true)}
+                                            : sweep::Bounds{1, 0};
+    found[key] = bounds;
+    return bounds;
 }
 
 // One axis's centre offset: its parameter, the other axis's, and the domain's ends.
@@ -138,14 +240,14 @@ struct OffsetAxis {
 // The outermost centre offsets of an axis from lowest to highest that the normalisation fits with
 // the other axis's offset (the fixed-point radius leaves a few offsets between them unfitted); none
 // for a frame below the least sides the call filters.
-sweep::Bounds ReachedOffsets(const sweep::Extent &e, const OffsetAxis &axis, long long other, long long leastColumns,
-                             long long leastRows, long long lowest, long long highest)
+sweep::Bounds ReachedOffsets(const sweep::Extent &e, const OffsetAxis &axis, long long other, float aspect,
+                             long long leastColumns, long long leastRows, long long lowest, long long highest)
 {
     if (e.width < leastColumns || e.height < leastRows)
         return sweep::Bounds{1, 0};
     const auto fits = [&](long long offset) {
-        return axis.vertical ? NormalisationFits(other, offset, e.width, e.height)
-                             : NormalisationFits(offset, other, e.width, e.height);
+        return axis.vertical ? NormalisationFits(other, offset, e.width, e.height, aspect)
+                             : NormalisationFits(offset, other, e.width, e.height, aspect);
     };
     long long high = highest, low = lowest;
     while (high >= lowest && !fits(high))
@@ -157,7 +259,8 @@ sweep::Bounds ReachedOffsets(const sweep::Extent &e, const OffsetAxis &axis, lon
 
 // An axis's centre offset: the calibration's centre lies within the frame, the block's within reach
 // of the normalisation, with the other axis's offset.
-void OffsetParam(sweep::Row &row, const OffsetAxis &axis, bool calibration, long long leastColumns, long long leastRows)
+void OffsetParam(sweep::Row &row, const OffsetAxis &axis, bool calibration, long long leastColumns, long long leastRows,
+                 bool aspectSwept)
 {
     const std::string word = axis.name;
     sweep::Param &offset = row.whole(axis.name, sweep::Kind::Coordinate, 0)
@@ -166,11 +269,17 @@ void OffsetParam(sweep::Row &row, const OffsetAxis &axis, bool calibration, long
         .without({"UINT_MAX"}, word + " is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain");
     const std::string what = calibration ? "a centre in the frame that the normalisation reaches"
                                          : "a centre the normalisation reaches, of a frame the call filters";
-    offset.within({"image", axis.other}, what, [=](const sweep::Args &a) {
+    std::vector<std::string> others = {"image", axis.other};
+    if (aspectSwept)
+        others.push_back("aspect_ratio");
+    offset.within(others, what, [=](const sweep::Args &a) {
         const sweep::Extent e = a.extent("image");
         const long long other = WholeOr(a, axis.other, 0);
+        // The aspect a call takes (an aspect it refuses is its own refusal's).
+        const float given = float(RealOr(a, "aspect_ratio", 1.0));
+        const float aspect = given > 0 && std::isfinite(given) ? given : 1.0f;
         if (!calibration)
-            return ReachedOffsets(e, axis, other, leastColumns, leastRows, axis.lowest, axis.highest);
+            return ReachedOffsets(e, axis, other, aspect, leastColumns, leastRows, axis.lowest, axis.highest);
         // The centre (column hor_offset + width / 2 - 1, row ver_offset + height / 2 - 1) lies within the frame.
         const long long side = axis.vertical ? e.height : e.width;
         const long long otherSide = axis.vertical ? e.width : e.height;
@@ -179,13 +288,14 @@ void OffsetParam(sweep::Row &row, const OffsetAxis &axis, bool calibration, long
             return sweep::Bounds{1, 0};
         const long long lowest = std::max(axis.lowest, 1 - side / 2);
         const long long highest = std::min(axis.highest, side - side / 2);
-        return ReachedOffsets(e, axis, other, leastColumns, leastRows, lowest, highest);
+        return ReachedOffsets(e, axis, other, aspect, leastColumns, leastRows, lowest, highest);
     });
 }
 
 // The record's fields a call reads; the search's mode and iteration count only the calibration.
 // The call filters frames of leastColumns x leastRows and more.
-void ConfigParams(sweep::Row &row, bool calibration, long long leastColumns, long long leastRows)
+void ConfigParams(sweep::Row &row, bool calibration, long long leastColumns, long long leastRows,
+                  bool aspectSwept = false)
 {
     sweep::Param &frame = row.frame("frame", kBits).field({"edge", "frame", "data"});
     // The calibration's frame is a chart, whose edges the fit follows.
@@ -208,8 +318,8 @@ void ConfigParams(sweep::Row &row, bool calibration, long long leastColumns, lon
                                 calibration ? kWidth / 2 : (long long)kLargestOffset};
     const OffsetAxis rows = {"ver_offset", "hor_offset", true, calibration ? -(kHeight / 2 - 1) : -(long long)kLargestRowOffset,
                              calibration ? kHeight / 2 : (long long)kLargestRowOffset};
-    OffsetParam(row, columns, calibration, leastColumns, leastRows);
-    OffsetParam(row, rows, calibration, leastColumns, leastRows);
+    OffsetParam(row, columns, calibration, leastColumns, leastRows, aspectSwept);
+    OffsetParam(row, rows, calibration, leastColumns, leastRows, aspectSwept);
     row.deadlineSeconds = 60;
 }
 
@@ -690,7 +800,16 @@ SWEEP_ROW(calcChromaAberration, "gcac_interp")
     row.unsweptFields({"gcac_buffer"}, "the arrays allocate_buffer makes for the frame's size, which the entry fills: "
                                        "the row sweeps the size");
     // The direction index filters 4 columns and rows at least.
-    ConfigParams(row, false, 4, 4);
+    ConfigParams(row, false, 4, 4, true);
+    // The vertical distance's weight in the radius, from half to twice the horizontal one, where the
+    // block's fixed-point normalisation fits it without a gap from 1.
+    row.real("aspect_ratio", sweep::Kind::Real, 1.0).field({"aspect_ratio"}).domain(kLeastAspect, kMostAspect)
+        .without({"below low bound", "above high bound"}, "the field is a float: the doubles next to 0.5 and 2 are "
+                                                          "0.5 and 2 in it")
+        .within({"image", "hor_offset", "ver_offset"}, "an aspect about 1 that the normalisation fits",
+                [](const sweep::Args &a) {
+                    return AspectsAboutOne(a.whole("hor_offset"), a.whole("ver_offset"), a.extent("image"));
+                });
     NonZeroFlag(row, "blc_enable", 1, "subtracts the black levels");
     NonZeroFlag(row, "wb_auto", 1, "balances from the planes");
     row.unsweptFields({"wb_gain"}, "read only with wb_auto 0, which the white balance stage's row sweeps with it");
