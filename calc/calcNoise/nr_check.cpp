@@ -258,6 +258,16 @@ int check_iso(nr_calibration_res *nr_calib_res, int iso)
         return 3;
     }
     const int count = nr_calib_res->iso_num;
+    std::string listFault;
+    if (count < 0 || count > NR_MAX_ISO)
+        listFault = "iso_num " + std::to_string(count) + " is outside 0.." + std::to_string(NR_MAX_ISO);
+    else
+        listFault = nrcalib::IsoFault("iso_value", std::vector<int>(nr_calib_res->iso_value, nr_calib_res->iso_value + count));
+    if (!listFault.empty()) {
+        if (AppendMsg(nr_calib_res, "%s_error:%s.\n", listFault.c_str()) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
+        return 3;
+    }
     if (count < 2 && AppendMsg(nr_calib_res, "%s_error:valid ISO pairs less than 2.\n") != 0)
         printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
     if (count >= 2 && nr_calib_res->iso_value[1] >= iso &&

@@ -149,6 +149,11 @@ int get_base_iso(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_re
             printf("%s : snprintf_s error!! ret = %d \n", "get_base_iso", -1);
         return 3;
     }
+    if (nr_calib_res->iso_num < 1 || nr_calib_res->iso_num > NR_MAX_ISO) {
+        if (AppendMsg(nr_calib_res, "%siso_num %d is outside 1..%d.\n", nr_calib_res->iso_num, NR_MAX_ISO) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", "get_base_iso", -1);
+        return 3;
+    }
     std::vector<int> isos;
     for (int i = 0; i < std::min(nr_calib_res->iso_num, NR_MAX_ISO); ++i)
         isos.push_back(nr_calib->iso_info[i].iso);

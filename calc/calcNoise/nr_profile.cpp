@@ -129,9 +129,35 @@ noise_profile parse_noise_profile(std::vector<float> coef)
     return p;
 }
 
+namespace {
+
+// The largest size of a curve coefficient, the largest slope of a noise line: within it the curves
+// stay finite over every ISO, the digital-gain scale above upper_iso included.
+constexpr float kLargestCoefficient = 1e6f;
+
+/* Whether a profile describes curves over ISO: no_max_iso a flag, upper_iso an ISO above 0 (the
+ * curves above it are scaled by iso / upper_iso), dcg_iso an ISO, the coefficients finite and at
+ * most kLargestCoefficient in size; false after its message. */
+bool UsableProfile(const char *caller, const noise_profile &p)
+{
+    const bool coefficients = std::all_of(std::begin(p.coef), std::end(p.coef), [](float c) {
+        return std::isfinite(c) && std::fabs(c) <= kLargestCoefficient;
+    });
+    if (p.no_max_iso <= 1 && p.upper_iso >= 1 && p.upper_iso <= kLargestIso && p.dcg_iso >= 0 &&
+        p.dcg_iso <= kLargestIso && coefficients)
+        return true;
+    printf("%s: the noise profile (no_max_iso %d, upper_iso %d 1..%d, dcg_iso %d 0..%d, coef finite within %g) is "
+           "not usable\n",
+           caller, p.no_max_iso, p.upper_iso, kLargestIso, p.dcg_iso, kLargestIso, double(kLargestCoefficient));
+    return false;
+}
+
+} // namespace
+
 void get_sensor_kbmap(float iso, noise_profile profile, float *kb)
 {
-    if (kb == nullptr || !(iso >= 0.0f && iso <= static_cast<float>(kLargestIso)))
+    if (kb == nullptr || !(iso >= 0.0f && iso <= static_cast<float>(kLargestIso)) ||
+        !UsableProfile("get_sensor_kbmap", profile))
         return;
     float k = 0, b = 0;
     const float *over = profile.coef;
@@ -193,7 +219,7 @@ bool WalkableIsoRange(const char *caller, int iso_from, int iso_to)
 
 float get_score_from_sensor(int iso_from, int iso_to, noise_profile profile, int sensor_type)
 {
-    if (!WalkableIsoRange("get_score_from_sensor", iso_from, iso_to))
+    if (!WalkableIsoRange("get_score_from_sensor", iso_from, iso_to) || !UsableProfile("get_score_from_sensor", profile))
         return -1.0f;
     static const float kUp[5] = {1.2f, 1.44f, 1.728f, 2.0736f, 2.48832f};
     static const float kDown[5] = {0.8f, 0.64f, 0.51199996f, 0.40959996f, 0.32767996f};
@@ -224,6 +250,8 @@ int get_kb_maxrange_iso(int iso_from, int iso_to, noise_profile profile)
                iso_to, kLargestIso);
         return -1;
     }
+    if (!UsableProfile("get_kb_maxrange_iso", profile))
+        return -1;
     if (iso_from >= iso_to)
         return iso_to;
     for (int x = iso_from; x < iso_to; ++x) {

@@ -171,7 +171,10 @@ CALC_NOISE_EXPORT int NrCalib_conv(nr_calibration_convin *conv_in, nr_calibratio
 
 /* Noise profiles */
 CALC_NOISE_EXPORT noise_profile parse_noise_profile(std::vector<float> coef);
-/* k and b of the profile at iso into kb; kb is left as it is for an ISO outside 0..6553600. */
+/* A profile is usable with no_max_iso 0 or 1, upper_iso 1..6553600, dcg_iso 0..6553600 and finite
+ * coefficients at most 1e6 in size.
+ * k and b of the profile at iso into kb; kb is left as it is for an ISO outside 0..6553600 or a
+ * profile that is not usable. */
 CALC_NOISE_EXPORT void get_sensor_kbmap(float iso, noise_profile profile, float *kb);
 CALC_NOISE_EXPORT float get_up_b_frm_k(float k, float factor, int sensor_type);
 CALC_NOISE_EXPORT float get_dn_b_frm_k(float k, float factor, int sensor_type);
@@ -179,10 +182,10 @@ CALC_NOISE_EXPORT float get_up_b(float k, float unused, float factor, int sensor
 CALC_NOISE_EXPORT float get_dn_b(float k, float unused, float factor, int sensor_type);
 CALC_NOISE_EXPORT float get_b_value_frm_k(float k, noise_profile profile);
 /* The mean score (0..100) over iso_from .. iso_to; -1 for a range that is empty or not within
- * 0..6553600. */
+ * 0..6553600, or a profile that is not usable. */
 CALC_NOISE_EXPORT float get_score_from_sensor(int iso_from, int iso_to, noise_profile profile, int sensor_type);
 /* The first ISO from iso_from below iso_to where k or b leaves its bounds, else iso_to (also for
- * an empty range); -1 for an iso_from or iso_to outside 0..6553600. */
+ * an empty range); -1 for an iso_from or iso_to outside 0..6553600, or a profile that is not usable. */
 CALC_NOISE_EXPORT int get_kb_maxrange_iso(int iso_from, int iso_to, noise_profile profile);
 CALC_NOISE_EXPORT noise_profile get_imx485_noiseprofile();
 CALC_NOISE_EXPORT noise_profile get_os08b_noiseprofile();

@@ -191,4 +191,23 @@ TEST(NoiseMessages, ALongTextIsCutAtTheFieldSizeAndStillCounted)
     EXPECT_EQ(check_iso(nullptr, 100), 3);
 }
 
+TEST(NoiseChecks, CheckIsoRefusesAResultWhoseIsoListIsNone)
+{
+    const struct {
+        int count, last;
+        int rc;
+    } cases[] = {{-1, 800, 3}, {NR_MAX_ISO + 1, 800, 3}, {3, 0, 3}, {3, 6553601, 3},
+                 {0, 0, 0}, {3, 1, 0}, {3, 6553600, 0}, {NR_MAX_ISO, 800, 0}};
+    for (const auto &c : cases) {
+        auto res = MakeResult();
+        res->iso_num = c.count;
+        for (int i = 0; i < NR_MAX_ISO; ++i)
+            res->iso_value[i] = 100 << (i % 8);
+        if (c.count >= 1 && c.count <= NR_MAX_ISO)
+            res->iso_value[c.count - 1] = c.last;
+        EXPECT_EQ(check_iso(res.get(), 400), c.rc) << c.count << " " << c.last;
+        EXPECT_EQ(std::string(res->msg).find("iso_") != std::string::npos, c.rc != 0) << res->msg;
+    }
+}
+
 } // namespace

@@ -167,4 +167,20 @@ TEST_F(NoiseFitting, BaseIsoIsTheLastCapturedIsoAtMaximumGain)
     }
 }
 
+TEST(NoiseBaseIso, RefusesACountOfNoRecords)
+{
+    for (const int count : {0, -1, NR_MAX_ISO + 1, 1, NR_MAX_ISO}) {
+        auto cfg = noisetest::MakeConfig(64, 64, {{0, 0, 8, 8}});
+        cfg->again_max = 16384;
+        for (int i = 0; i < NR_MAX_ISO; ++i)
+            cfg->iso_info[i].iso = 100 * (i + 1);
+        auto res = MakeResult();
+        res->iso_num = count;
+        int base = 0;
+        const bool held = count >= 1 && count <= NR_MAX_ISO;
+        EXPECT_EQ(get_base_iso(cfg.get(), res.get(), base), held ? 0 : 3) << count;
+        EXPECT_EQ(std::string(res->msg).find("iso_num") != std::string::npos, !held) << res->msg;
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <cmath>
@@ -128,3 +129,47 @@ TEST(NoiseProfile, MaximumRangeIsoIsWhereNoiseLeavesItsBounds)
 }
 
 } // namespace
+
+TEST(NoiseProfile, RefusesProfilesThatDescribeNoCurves)
+{
+    const noise_profile good = get_os08b_noiseprofile();
+    const auto with = [&good](auto change) {
+        noise_profile p = good;
+        change(p);
+        return p;
+    };
+    const noise_profile unusable[] = {
+        with([](noise_profile &p) { p.upper_iso = 0; }), // the scale above it divides by it
+        with([](noise_profile &p) { p.upper_iso = -100; }),
+        with([](noise_profile &p) { p.upper_iso = 6553601; }),
+        with([](noise_profile &p) { p.dcg_iso = -1; }),
+        with([](noise_profile &p) { p.dcg_iso = 6553601; }),
+        with([](noise_profile &p) { p.no_max_iso = 2; }),
+        with([](noise_profile &p) { p.coef[3] = NAN; }),
+        with([](noise_profile &p) { p.coef[9] = INFINITY; }),
+        with([](noise_profile &p) { p.coef[0] = 1.5e6f; }),
+    };
+    for (const noise_profile &p : unusable) {
+        float kb[2] = {-7, -7};
+        get_sensor_kbmap(8000, p, kb);
+        EXPECT_EQ(kb[0], -7.0f);
+        EXPECT_EQ(kb[1], -7.0f);
+        EXPECT_EQ(get_score_from_sensor(100, 6400, p, 0), -1.0f);
+        EXPECT_EQ(get_kb_maxrange_iso(100, 6400, p), -1);
+    }
+    // The nearest usable profiles: an upper_iso of 1, ISOs at their ends, coefficients at the bound.
+    const noise_profile usable[] = {
+        with([](noise_profile &p) { p.upper_iso = 1; }),
+        with([](noise_profile &p) { p.upper_iso = 6553600; p.dcg_iso = 6553600; p.no_max_iso = 1; }),
+        with([](noise_profile &p) { std::fill(std::begin(p.coef), std::end(p.coef), -1e6f); }),
+    };
+    for (const noise_profile &p : usable) {
+        float kb[2] = {-7, -7};
+        get_sensor_kbmap(6553600, p, kb);
+        EXPECT_TRUE(std::isfinite(kb[0]) && std::isfinite(kb[1]));
+        const float score = get_score_from_sensor(100, 6400, p, 0);
+        EXPECT_GE(score, 0.0f);
+        EXPECT_LE(score, 100.0f);
+        EXPECT_NE(get_kb_maxrange_iso(100, 6400, p), -1);
+    }
+}

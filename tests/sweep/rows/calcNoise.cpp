@@ -41,6 +41,14 @@ constexpr const char *kAnyReferenceSlope = "a reference curve gives b for every 
 constexpr const char *kAnyFactor = "scales the reference b whatever its size (no failure result)";
 constexpr const char *kAnySensorType = "every type outside 0 to 8 takes the reference curves of types 4 to 8";
 
+// The result record's messages: an entry reads their count and text only to append after them.
+constexpr const char *kAppendsMessages = "the messages the entry appends to: it reads their count and text only to append after them";
+const std::vector<std::string> kMessages{"nr_calibration_res.msg", "nr_calibration_res.msg_num"};
+// The result record's fields only the run fills.
+const std::vector<std::string> kRunResults{"nr_calibration_res.kb", "nr_calibration_res.iso_value", "nr_calibration_res.iso_num",
+                                           "nr_calibration_res.coef_calib", "nr_calibration_res.coef_num",
+                                           "nr_calibration_res.plot_points"};
+
 const std::vector<double> kIsos{100, 200, 400, 800, 1600};
 
 std::vector<double> Lines(double slope, double offset)
@@ -134,6 +142,10 @@ SWEEP_ROW(calcNoise, "NrCalib_conv")
             return UpToFitLimit(isos, a.whole("again_max"), 0, false);
         });
     row.real("k[0]", sweep::Kind::Real, 0.1).field({"kb", "k="}).domain(kLowestSlope, kHighestSlope);
+    // A sensor's noise variance lies above 0.
+    row.real("b[0]", sweep::Kind::Real, 0.111).field({"kb", "b=", "dark RAW"})
+        .domain(std::numeric_limits<double>::denorm_min(), kHighestVariance);
+    row.outputFields({"nr_calibration_convout"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         nr_calibration_convin in{};
         for (std::size_t i = 0; i < kIsos.size(); ++i) {
@@ -143,6 +155,7 @@ SWEEP_ROW(calcNoise, "NrCalib_conv")
         }
         in.iso_value[4] = int(a.whole("iso_value[4]"));
         in.kb[0].kb[0].k = a.real("k[0]");
+        in.kb[0].kb[0].b = a.real("b[0]");
         in.iso_num = int(a.whole("iso_num"));
         in.again_max = int(a.whole("again_max"));
         in.dcg_level = int(a.whole("dcg_level"));
@@ -196,12 +209,14 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 
 SWEEP_ROW(calcNoise, "nr_calib_check")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
     row.size("image", 64, 64).field({"width", "height", "block"}).domain(1, 10000);
     row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
     row.whole("frame_num", sweep::Kind::Count, 4).field({"frames"}).domain(2, 500);
     row.whole("block_num", sweep::Kind::Count, 1).field({"block"}).domain(1, NR_MAX_BLOCK);
     // Pixel coordinates in 16 bits; the rectangle lies inside the image.
-    row.rect("block", {8, 8, 40, 40}).field({"block"}).domain(0, 32767);
+    row.rect("block", {8, 8, 40, 40}).field({"block", "x", "y", "w", "h"}).domain(0, 32767);
     row.group("block inside the image", {"image", "block"}, [](const sweep::Args &a) {
         const sweep::Rect r = a.rect("block");
         return r.right <= a.extent("image").width && r.bottom <= a.extent("image").height;
@@ -228,12 +243,18 @@ SWEEP_ROW(calcNoise, "nr_calib_check")
 
 SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, int)")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields({"nr_calibration_res.kb", "coef_calib", "coef_num", "plot_points"}, sweep::kFieldNotRead);
+    // The result's ISO list: the ISOs of the records it counts.
+    row.whole("iso_num", sweep::Kind::Count, 5).field({"iso_num"}).domain(0, NR_MAX_ISO);
+    row.whole("iso_value[4]", sweep::Kind::Whole, 1600).field({"iso_value"}).domain(1, kHighestIso);
     row.whole("iso", sweep::Kind::Whole, 800).field({"ISO"}).domain(1, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<nr_calibration_res> res = Result();
-        for (std::size_t i = 0; i < kIsos.size(); ++i)
-            res->iso_value[i] = int(kIsos[i]);
-        res->iso_num = int(kIsos.size());
+        for (int i = 0; i < NR_MAX_ISO; ++i)
+            res->iso_value[i] = 100 << (i % 8);
+        res->iso_value[4] = int(a.whole("iso_value[4]"));
+        res->iso_num = int(a.whole("iso_num"));
         const int rc = check_iso(res.get(), int(a.whole("iso")));
         if (rc != 0)
             return c.refused(res->msg);
@@ -244,6 +265,8 @@ SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, int)")
 
 SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, std::vector<double> const&, int)")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
     row.real("value[1]", sweep::Kind::Real, 200.0).field({"ISO", "iso"}).domain(1, kHighestIso);
     row.whole("n", sweep::Kind::Count, 5).field({"ISO", "iso"}).domain(1, NR_MAX_ISO);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -371,21 +394,29 @@ SWEEP_ROW(calcNoise, "malloc_s")
 
 SWEEP_ROW(calcNoise, "get_base_iso")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields({"nr_calibration_res.kb", "iso_value", "coef_calib", "coef_num", "plot_points"}, sweep::kFieldNotRead);
+    row.unsweptFields({"reserved", "block_rect", "block_num", "width", "height", "bit_depth", "bayer_pattern", "raw_byte",
+                       "fit_degree", "iso_ext_enable", "iso_info.bright_path", "iso_info.dark_path", "iso_info.black_path",
+                       "iso_info.blc", "iso_info.frame_num", "nr_calibration.iso_num", "dcg_level"},
+                      "the base ISO is found from the largest analogue gain and the ISOs alone");
+    // The ISO records the result counts, of the sixteen the row fills.
+    row.whole("iso_num", sweep::Kind::Count, 5).field({"iso_num"}).domain(1, NR_MAX_ISO);
     row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
     row.whole("iso[2]", sweep::Kind::Whole, 400).field({"iso"}).domain(1, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<nr_calibration> cfg(new nr_calibration());
         cfg->again_max = int(a.whole("again_max"));
-        for (std::size_t i = 0; i < kIsos.size(); ++i)
-            cfg->iso_info[i].iso = int(kIsos[i]);
+        for (int i = 0; i < NR_MAX_ISO; ++i)
+            cfg->iso_info[i].iso = 100 << i;
         cfg->iso_info[2].iso = int(a.whole("iso[2]"));
         std::unique_ptr<nr_calibration_res> res = Result();
-        res->iso_num = int(kIsos.size());
+        res->iso_num = int(a.whole("iso_num"));
         int base = 0;
         if (get_base_iso(cfg.get(), res.get(), base) != 0)
             return c.refused(res->msg);
         bool listed = base == 0;
-        for (std::size_t i = 0; i < kIsos.size(); ++i)
+        for (int i = 0; i < NR_MAX_ISO; ++i)
             listed = listed || cfg->iso_info[i].iso == base;
         c.expect(listed, "the base ISO is one of the configured ISOs (or 0)");
         return c.accepted();
@@ -409,15 +440,44 @@ SWEEP_ROW(calcNoise, "parse_noise_profile")
     };
 }
 
+namespace {
+
+// A profile's fields as the row's parameters: the profile given, its fields those of the row.
+void ProfileParams(sweep::Row &row)
+{
+    row.flag("no_max_iso", 0).field({"noise profile", "no_max_iso"})
+        .without({"INT_MIN"}, "the field is unsigned and 8 bits wide: INT_MIN is 0 there");
+    row.whole("upper_iso", sweep::Kind::Whole, 6400).field({"noise profile", "upper_iso"}).domain(1, kHighestIso);
+    row.whole("dcg_iso", sweep::Kind::Whole, 0).field({"noise profile", "dcg_iso"}).domain(0, kHighestIso);
+    // A curve coefficient: within the largest slope of a noise line the curves stay finite.
+    for (const char *name : {"coef[0]", "coef[9]"})
+        row.real(name, sweep::Kind::Real, 0.0002).field({"noise profile", "coef"})
+            .without({"1e308", "-1e308", "below low bound", "above high bound"}, kFloatReason)
+            .domain(-kHighestSlope, kHighestSlope);
+}
+
+noise_profile ProfileOf(const sweep::Args &a, noise_profile p)
+{
+    p.no_max_iso = uint8_t(a.whole("no_max_iso"));
+    p.upper_iso = int(a.whole("upper_iso"));
+    p.dcg_iso = int(a.whole("dcg_iso"));
+    p.coef[0] = float(a.real("coef[0]"));
+    p.coef[9] = float(a.real("coef[9]"));
+    return p;
+}
+
+} // namespace
+
 SWEEP_ROW(calcNoise, "get_sensor_kbmap")
 {
     row.real("iso", sweep::Kind::Real, 800.0).without(kBeyondFloatOrBound, kFloatReason).domain(0, kHighestIso);
+    ProfileParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         float kb[2] = {-1, -1};
         c.output(kb, "kb");
-        get_sensor_kbmap(float(a.real("iso")), get_imx485_noiseprofile(), kb);
+        get_sensor_kbmap(float(a.real("iso")), ProfileOf(a, get_imx485_noiseprofile()), kb);
         if (kb[0] == -1 && kb[1] == -1)
-            return c.refused("kb unwritten: iso outside 0 to 6553600");
+            return c.refused("kb unwritten: iso outside 0 to 6553600 or a noise profile that is not usable");
         c.finite(kb, 2, "k, b");
         return c.accepted();
     };
@@ -426,8 +486,14 @@ SWEEP_ROW(calcNoise, "get_sensor_kbmap")
 SWEEP_ROW(calcNoise, "get_b_value_frm_k")
 {
     row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat, kFloatReason).anyValue(kAnyReferenceSlope);
+    // b at the ISO where the over-DCG k line reaches k: a slope of 0 gives no such ISO, and b 0.
+    row.real("coef[0]", sweep::Kind::Real, 0.0002).field({"coef"}).without(kBeyondFloat, kFloatReason)
+        .anyValue("b of the curves at the ISO where the k line reaches k, 0 where none is (no failure result)");
+    row.unsweptFields({"no_max_iso", "upper_iso", "dcg_iso"}, "b is read from the over-DCG curves alone: not their ISO range");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const float b = get_b_value_frm_k(float(a.real("k")), get_os08a_noiseprofile());
+        noise_profile profile = get_os08a_noiseprofile();
+        profile.coef[0] = float(a.real("coef[0]"));
+        const float b = get_b_value_frm_k(float(a.real("k")), profile);
         c.expect(b >= 0.0f, "b not below 0");
         return c.accepted();
     };
@@ -483,10 +549,11 @@ SWEEP_ROW(calcNoise, "get_score_from_sensor")
     row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"}).domain(0, kHighestIso);
     row.whole("iso_to", sweep::Kind::Whole, 6400).field({"iso_to", "ISO range"}).domain(0, kHighestIso);
     row.whole("sensor_type", sweep::Kind::Choice, 1).upTo(3).anyValue(kAnySensorType);
+    ProfileParams(row);
     row.group("ISO range", {"iso_from", "iso_to"}, [](const sweep::Args &a) { return a.whole("iso_from") < a.whole("iso_to"); });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float score = get_score_from_sensor(int(a.whole("iso_from")), int(a.whole("iso_to")),
-                                                  get_os08b_noiseprofile(), int(a.whole("sensor_type")));
+                                                  ProfileOf(a, get_os08b_noiseprofile()), int(a.whole("sensor_type")));
         if (score == -1.0f)
             return c.refused();
         c.within(score, 0.0, 100.0, "score");
@@ -499,9 +566,10 @@ SWEEP_ROW(calcNoise, "get_kb_maxrange_iso")
     // From at or above to is the empty range, whose answer is to.
     row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"}).domain(0, kHighestIso);
     row.whole("iso_to", sweep::Kind::Whole, 102400).field({"iso_to", "ISO range"}).domain(0, kHighestIso);
+    ProfileParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int from = int(a.whole("iso_from")), to = int(a.whole("iso_to"));
-        const int iso = get_kb_maxrange_iso(from, to, get_imx485_noiseprofile());
+        const int iso = get_kb_maxrange_iso(from, to, ProfileOf(a, get_imx485_noiseprofile()));
         if (iso == -1)
             return c.refused();
         c.expect(iso == to || (iso >= from && iso < to), "an ISO of the range, or its end");
@@ -801,6 +869,8 @@ SWEEP_ROW(calcNoise, "para_check")
 
 SWEEP_ROW(calcNoise, "frame_num_check")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
     row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "raw"}).bound(kLargestRaw);
     // A count of the three frames the files hold (the library takes up to 500).
     row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, kRunFrames);
@@ -823,6 +893,10 @@ SWEEP_ROW(calcNoise, "frame_num_check")
 
 SWEEP_ROW(calcNoise, "cacl_k_b")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields({"nr_calibration_res.kb", "iso_value", "iso_num", "coef_num", "plot_points"}, sweep::kFieldNotRead);
+    row.unsweptFields({"calib_tmp_result"}, "the entry does not read the line table it is given");
+    row.outputFields({"coef_calib"});
     row.real("k[0]", sweep::Kind::Real, 0.1).field({"k=", "ISO"}).domain(kLowestSlope, kHighestSlope);
     // The curves above the DCG level are fitted from the ISOs from it up to the fit limit: one at least.
     row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"}).domain(1, kHighestIso)
@@ -853,6 +927,10 @@ SWEEP_ROW(calcNoise, "cacl_k_b")
 
 SWEEP_ROW(calcNoise, "abnorm_iso")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields({"iso_value", "iso_num", "coef_num", "plot_points"}, sweep::kFieldNotRead);
+    row.unsweptFields({"calib_tmp_result"}, "the entry does not read the line table it is given");
+    row.unsweptFields({"coef_calib"}, sweep::kFieldNotRead);
     row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"}).domain(kLowestSlope, kHighestSlope);
     // A sensor's noise variance lies above 0.
     row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"})
@@ -872,6 +950,9 @@ SWEEP_ROW(calcNoise, "abnorm_iso")
 
 SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields({"nr_calibration_res.kb", "iso_value", "iso_num", "coef_num", "plot_points"}, sweep::kFieldNotRead);
+    row.outputFields({"coef_calib"});
     row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).domain(kLowestSlope, kHighestSlope);
     // The slope of k over ISO of the over-DCG group, the line the under-DCG group must meet.
     row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).anyValue(kAnyFit);
