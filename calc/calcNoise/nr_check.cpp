@@ -32,6 +32,11 @@ std::string ConfigFault(const nr_calibration &c)
         snprintf(text, sizeof(text), "block_num 0 must not be 0");
         return text;
     }
+    // A count of the block rectangles the record holds: the per-ISO check would refuse any other.
+    if (c.block_num < 0 || c.block_num > NR_MAX_BLOCK) {
+        snprintf(text, sizeof(text), "block_num %d is outside 1..%d", c.block_num, NR_MAX_BLOCK);
+        return text;
+    }
     for (const Range &range : ranges) {
         if (range.value < range.lo || range.value > range.hi) {
             snprintf(text, sizeof(text), "%s %d is outside %d..%d", range.field, range.value, range.lo, range.hi);

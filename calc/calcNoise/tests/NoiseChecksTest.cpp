@@ -43,6 +43,8 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
         {"again_max 2147483647 is outside 1..67108864", [](nr_calibration &c) { c.again_max = 2147483647; }},
         {"iso_info[1] 2147483647 is outside 1..6553600", [](nr_calibration &c) { c.iso_info[1].iso = 2147483647; }},
         {"block_num 0 must not be 0", [](nr_calibration &c) { c.block_num = 0; }},
+        {"block_num -1 is outside 1..24", [](nr_calibration &c) { c.block_num = -1; }},
+        {"block_num 25 is outside 1..24", [](nr_calibration &c) { c.block_num = 25; }},
     };
     for (const auto &[reason, change] : cases) {
         auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));

@@ -175,9 +175,27 @@ SWEEP_ROW(calcNoise, "NrCalib_conv")
 
 SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields({"nr_calibration_res.kb", "iso_value", "coef_calib", "coef_num", "plot_points"}, sweep::kFieldNotRead);
+    row.unsweptFields({"nr_calibration_res.iso_num"}, "read only for a line on the standard output before a refusal");
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.unsweptFields({"block_rect", "iso_ext_enable", "iso_info.bright_path", "iso_info.dark_path", "iso_info.black_path",
+                       "iso_info.blc", "iso_info.frame_num"},
+                      "the blocks, the files and the ISO extension are checked per ISO and by the run, not here");
     row.size("image", 64, 64).field({"width", "height"}).domain(17, 16384);
-    // Samples of raw_byte 2: up to 16 bits.
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 16);
+    // Samples of raw_byte bytes.
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth"}).domain(8, 16)
+        .within({"raw_byte"}, "fits a sample of raw_byte", [](const sweep::Args &a) {
+            return sweep::Bounds{8, 8.0 * double(a.whole("raw_byte"))};
+        });
+    row.whole("raw_byte", sweep::Kind::Choice, 2).upTo(2).field({"raw_byte"}).codes({1, 2})
+        .within({"bit_depth"}, "holds bit_depth", [](const sweep::Args &a) {
+            return sweep::Bounds{std::ceil(double(a.whole("bit_depth")) / 8), 2};
+        });
+    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"}).domain(1, NR_MAX_BLOCK);
+    // The entry check takes degrees 0 to 16; the per-ISO check narrows them to the models 0 and 1.
+    row.whole("fit_degree", sweep::Kind::Whole, 1).field({"fit_degree"}).domain(0, 16);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"dcg_level"}).domain(0, kHighestIso);
     row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
     row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
     // The records it counts: the row fills as many, each ISO twice the one before from the second.
@@ -185,12 +203,14 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
     row.whole("iso", sweep::Kind::Whole, 200).field({"iso_info"}).domain(1, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<nr_calibration> cfg(new nr_calibration());
-        cfg->block_num = 1;
+        cfg->block_num = int(a.whole("block_num"));
         cfg->width = int(a.extent("image").width);
         cfg->height = int(a.extent("image").height);
         cfg->bit_depth = int(a.whole("bit_depth"));
         cfg->bayer_pattern = int(a.whole("bayer_pattern"));
-        cfg->raw_byte = 2;
+        cfg->raw_byte = int(a.whole("raw_byte"));
+        cfg->fit_degree = int(a.whole("fit_degree"));
+        cfg->dcg_level = int(a.whole("dcg_level"));
         cfg->again_max = int(a.whole("again_max"));
         cfg->iso_num = int(a.whole("iso_num"));
         cfg->iso_info[0].iso = 100;
