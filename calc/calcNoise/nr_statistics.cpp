@@ -644,9 +644,11 @@ int fit_kb(const nr_calibration *nr_calib, int iso_idx, int /*base_iso*/, const 
 {
     if (nr_calib == nullptr || means == nullptr || vars == nullptr || tmp_result == nullptr || iso_idx < 0
         || iso_idx >= NR_MAX_ISO || nr_calib->block_num < 1 || nr_calib->block_num > NR_MAX_BLOCK
-        || nr_calib->fit_degree < 0 || nr_calib->fit_degree > 1) {
-        printf("fit_kb: iso_idx %d (0..%d), block_num (1..%d) or fit_degree %d (0..1) out of range!!\n", iso_idx,
-               NR_MAX_ISO - 1, NR_MAX_BLOCK, nr_calib->fit_degree);
+        || nr_calib->fit_degree < 0 || nr_calib->fit_degree > 1 || nr_calib->bit_depth < 8 || nr_calib->bit_depth > 32) {
+        printf("fit_kb: iso_idx %d (0..%d), block_num (1..%d), fit_degree %d (0..1) or bit_depth %d (8..32) out of "
+               "range!!\n",
+               iso_idx, NR_MAX_ISO - 1, NR_MAX_BLOCK, nr_calib == nullptr ? 0 : nr_calib->fit_degree,
+               nr_calib == nullptr ? 0 : nr_calib->bit_depth);
         return 3;
     }
     const int points = 8 * nr_calib->block_num;
@@ -657,8 +659,14 @@ int fit_kb(const nr_calibration *nr_calib, int iso_idx, int /*base_iso*/, const 
             return 2;
         }
     }
-    const int scale_bits = nr_calib->bit_depth - 8;
     calib_tmp_result &record = tmp_result[iso_idx];
+    // The line through the origin keeps the record's b: it must be a variance.
+    if (!nrcalib::Within(record.kb[0].b, 0.0, nrcalib::kHighestVariance)) {
+        printf("fit_kb: b = %g (0..%g) of ISO record %d is no variance!!\n", record.kb[0].b, nrcalib::kHighestVariance,
+               iso_idx);
+        return 2;
+    }
+    const int scale_bits = nr_calib->bit_depth - 8;
     double k = 0.0;
     double b = record.kb[0].b;
     if (nr_calib->fit_degree == 0) {

@@ -293,6 +293,41 @@ TEST(NoiseLineFit, TakesTheInterceptFromTheLowEndAndScalesToEightBits)
     EXPECT_EQ(table[0].kb[0].b, 0.0);
 }
 
+TEST(NoiseLineFit, RefusesABitDepthTheLevelsCannotBeScaledFrom)
+{
+    auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}});
+    std::vector<double> means(8), vars(8);
+    for (int j = 0; j < 8; ++j) {
+        means[j] = 50.0 + 10.0 * j;
+        vars[j] = 2.0 * means[j] + 100.0;
+    }
+    for (const auto &[bits, rc] : {std::pair{7, 3}, {33, 3}, {0, 3}, {8, 0}, {32, 0}}) {
+        cfg->bit_depth = bits;
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        table[1].kb[0].k = -7;
+        EXPECT_EQ(fit_kb(cfg.get(), 1, 0, means.data(), vars.data(), table), rc) << bits;
+        EXPECT_EQ(table[1].kb[0].k == -7, rc != 0) << bits;
+    }
+}
+
+TEST(NoiseLineFit, RefusesARecordWhoseInterceptIsNoVariance)
+{
+    auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}});
+    std::vector<double> means(8), vars(8);
+    for (int j = 0; j < 8; ++j) {
+        means[j] = 50.0 + 10.0 * j;
+        vars[j] = 2.0 * means[j] + 100.0;
+    }
+    for (int degree : {0, 1}) {
+        cfg->fit_degree = degree;
+        for (const auto &[b, rc] : {std::pair{-0.5, 2}, {NAN, 2}, {1e13, 2}, {0.0, 0}, {1e12, 0}}) {
+            calib_tmp_result table[NR_MAX_ISO] = {};
+            table[1].kb[0].b = b;
+            EXPECT_EQ(fit_kb(cfg.get(), 1, 0, means.data(), vars.data(), table), rc) << degree << " " << b;
+        }
+    }
+}
+
 TEST_F(NoiseStatistics, MissingDarkFileFailsTheIsoWithoutAMessage)
 {
     auto cfg = MakeConfig(16, 16, {{0, 0, 16, 16}});

@@ -1003,13 +1003,20 @@ SWEEP_ROW(calcNoise, "fit_kb")
     // A block's mean on the 8-bit scale of the statistics.
     row.real("mean[0]", sweep::Kind::Real, 400.0).field({"means", "iso_idx"}).domain(0, 65535);
     row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).codes({0, 1});
+    // The depth the levels are scaled from to 8 bits: the depths a configuration takes.
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth"}).domain(8, 32);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.unsweptFields({"block_rect", "width", "height", "bayer_pattern", "raw_byte", "iso_ext_enable", "again_max",
+                       "iso_info", "nr_calibration.iso_num", "dcg_level"},
+                      "the line is fitted to the block statistics it is given: the frames and ISOs are not read");
+    row.outputFields({"calib_tmp_result.kb.k"});
+    // The record's b, kept by the line through the origin: a variance.
+    row.real("table b", sweep::Kind::Real, 0.0).field({"kb.b", "b ="}).domain(0, kHighestVariance);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::Args withDefaults = a;
-        for (const char *name : {"bit_depth", "frame_num"}) {
-            sweep::Value v;
-            v.whole = std::string(name) == "bit_depth" ? 12 : 3;
-            withDefaults.values.push_back({name, v});
-        }
+        sweep::Value frames;
+        frames.whole = 3;
+        withDefaults.values.push_back({"frame_num", frames});
         sweep::Value path;
         path.text = "dark_400.raw";
         withDefaults.values.push_back({"dark_path", path});
@@ -1023,6 +1030,7 @@ SWEEP_ROW(calcNoise, "fit_kb")
         }
         means[0] = a.real("mean[0]");
         calib_tmp_result table[NR_MAX_ISO] = {};
+        table[a.whole("iso_idx") >= 0 && a.whole("iso_idx") < NR_MAX_ISO ? a.whole("iso_idx") : 0].kb[0].b = a.real("table b");
         c.output(table, sizeof(table), "tmp_result");
         if (fit_kb(cfg.get(), int(a.whole("iso_idx")), 400, means.data(), vars.data(), table) != 0)
             return c.refused();
