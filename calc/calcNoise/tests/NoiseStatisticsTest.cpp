@@ -293,14 +293,24 @@ TEST(NoiseLineFit, TakesTheInterceptFromTheLowEndAndScalesToEightBits)
     EXPECT_EQ(table[0].kb[0].b, 0.0);
 }
 
+namespace {
+
+// The 8 points of one block on variance = 2 mean + 100.
+void OneBlockOnALine(std::vector<double> &means, std::vector<double> &vars)
+{
+    for (int j = 0; j < 8; ++j) {
+        means.push_back(50.0 + 10.0 * j);
+        vars.push_back(2.0 * means.back() + 100.0);
+    }
+}
+
+} // namespace
+
 TEST(NoiseLineFit, RefusesABitDepthTheLevelsCannotBeScaledFrom)
 {
     auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}});
-    std::vector<double> means(8), vars(8);
-    for (int j = 0; j < 8; ++j) {
-        means[j] = 50.0 + 10.0 * j;
-        vars[j] = 2.0 * means[j] + 100.0;
-    }
+    std::vector<double> means, vars;
+    OneBlockOnALine(means, vars);
     for (const auto &[bits, rc] : {std::pair{7, 3}, {33, 3}, {0, 3}, {8, 0}, {32, 0}}) {
         cfg->bit_depth = bits;
         calib_tmp_result table[NR_MAX_ISO] = {};
@@ -313,11 +323,8 @@ TEST(NoiseLineFit, RefusesABitDepthTheLevelsCannotBeScaledFrom)
 TEST(NoiseLineFit, RefusesARecordWhoseInterceptIsNoVariance)
 {
     auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}});
-    std::vector<double> means(8), vars(8);
-    for (int j = 0; j < 8; ++j) {
-        means[j] = 50.0 + 10.0 * j;
-        vars[j] = 2.0 * means[j] + 100.0;
-    }
+    std::vector<double> means, vars;
+    OneBlockOnALine(means, vars);
     for (int degree : {0, 1}) {
         cfg->fit_degree = degree;
         for (const auto &[b, rc] : {std::pair{-0.5, 2}, {NAN, 2}, {1e13, 2}, {0.0, 0}, {1e12, 0}}) {
