@@ -754,11 +754,11 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 6; ++c)
             cfg->block_rect[r * 6 + c] = {int16_t(48 * c), int16_t(48 * r), 48, 48};
-    cfg->block_num = 24;
+    cfg->block_num = int(WholeOr(a, "block_num", 24));
     cfg->width = kRunWidth;
     cfg->height = kRunHeight;
     cfg->bit_depth = int(WholeOr(a, "bit_depth", 12));
-    cfg->bayer_pattern = 0;
+    cfg->bayer_pattern = int(WholeOr(a, "bayer_pattern", 0));
     cfg->raw_byte = 2;
     cfg->fit_degree = 1;
     cfg->iso_ext_enable = 1;
@@ -1133,15 +1133,20 @@ void IsoParams(sweep::Row &row)
                           "the entry point is given the open file, not its path");
     // A record of the five the run's configuration fills.
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"}).domain(0, kRunIsoCount - 1);
+    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).field({"bayer_pattern"}).codes(0, 3);
+    // A count of the 24 block rectangles the configuration holds.
+    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"}).domain(1, NR_MAX_BLOCK);
+}
+
+void WithoutParam(sweep::Row &row, const std::string &name)
+{
+    row.params.erase(std::remove_if(row.params.begin(), row.params.end(),
+                                    [&name](const sweep::Param &param) { return param.name == name; }),
+                     row.params.end());
 }
 
 // A row whose entry point reads no bright flat field: the bright frames are not its input.
-void WithoutBright(sweep::Row &row)
-{
-    row.params.erase(std::remove_if(row.params.begin(), row.params.end(),
-                                    [](const sweep::Param &param) { return param.name == "bright"; }),
-                     row.params.end());
-}
+void WithoutBright(sweep::Row &row) { WithoutParam(row, "bright"); }
 
 // A row whose entry point reads another file than the dark one: the dark path is not its input.
 void WithoutDarkPath(sweep::Row &row)
@@ -1213,6 +1218,10 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 {
     IsoParams(row);
     WithoutBright(row); // it reads the dark file
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.unsweptFields({"fit_degree", "iso_ext_enable", "again_max", "iso_info.iso", "iso_info.bright_path",
+                       "iso_info.black_path", "iso_info.blc", "nr_calibration.iso_num", "dcg_level"},
+                      "the entry sums the block statistics of the open dark file's frames: no fit, black level or ISO");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
@@ -1278,6 +1287,9 @@ SWEEP_ROW(calcNoise, "cacl_ave_avr")
 {
     IsoParams(row);
     MeasuresNoiseLines(row);
+    // One block's levels give no line: the fit's failure line is taken as the ISO's (a fault of the
+    // library still open), so the block count is not swept here.
+    WithoutParam(row, "block_num");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
