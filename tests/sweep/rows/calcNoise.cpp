@@ -754,6 +754,11 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 6; ++c)
             cfg->block_rect[r * 6 + c] = {int16_t(48 * c), int16_t(48 * r), 48, 48};
+    for (const auto &value : a.values)
+        if (value.first == "block_rect[0]") {
+            const sweep::Rect r = value.second.rect;
+            cfg->block_rect[0] = {int16_t(r.left), int16_t(r.top), int16_t(r.right - r.left), int16_t(r.bottom - r.top)};
+        }
     cfg->block_num = int(WholeOr(a, "block_num", 24));
     cfg->width = kRunWidth;
     cfg->height = kRunHeight;
@@ -1136,6 +1141,8 @@ void IsoParams(sweep::Row &row)
     row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).field({"bayer_pattern"}).codes(0, 3);
     // A count of the 24 block rectangles the configuration holds.
     row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"}).domain(1, NR_MAX_BLOCK);
+    // The first block, in 16-bit pixel coordinates; the entry refuses one that is not inside the frame.
+    row.rect("block_rect[0]", {0, 0, 48, 48}).field({"block_rect", "x", "y", "w", "h", "rect"}).domain(0, 32767);
 }
 
 void WithoutParam(sweep::Row &row, const std::string &name)
