@@ -1247,6 +1247,8 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
     IsoParams(row);
     WithoutDarkPath(row); // it reads the bright file
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -1268,6 +1270,8 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
 
 SWEEP_ROW(calcNoise, "black_level")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
     IsoParams(row);
     WithoutDarkPath(row); // it reads the black file
     WithoutBright(row);
@@ -1292,6 +1296,8 @@ SWEEP_ROW(calcNoise, "black_level")
 
 SWEEP_ROW(calcNoise, "cacl_ave_avr")
 {
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
     IsoParams(row);
     MeasuresNoiseLines(row);
     // One block's levels give no line: the fit's failure line is taken as the ISO's (a fault of the
