@@ -251,6 +251,14 @@ bool matching_window_valid(const avs_auto_fine_tuning_cfg &c)
         return refuse("stAutoFTConfig.stAvsStitchConfig.stDstSize.u32Width Range should be [256, 16384], "
                       "stDstSize.u32Height Range should be [256, 8192], which u32Width=",
                       size.u32Width, ", u32Height=", size.u32Height);
+    // The centre is checked on the stitched image: scaled to the pair images it would round inside.
+    const auto centre_inside = [](std::int32_t centre, std::uint32_t side) {
+        const long long c = centre, s = side;
+        return c >= -s && c <= 2 * s;
+    };
+    if (!centre_inside(stitch.stCenter.s32X, size.u32Width) || !centre_inside(stitch.stCenter.s32Y, size.u32Height))
+        return refuse("stAutoFTConfig.stAvsStitchConfig.stCenter Range should be [-stDstSize, stDstSize*2], which s32X=",
+                      stitch.stCenter.s32X, ", s32Y=", stitch.stCenter.s32Y);
     const std::uint32_t canvas = std::min(stitch.stDstSize.u32Width, stitch.stDstSize.u32Height);
     const std::uint32_t smallest = std::uint32_t(std::ceil(1.0 / c.dScaleRatio - 1e-9));
     const bool scaled_empty = std::uint32_t(c.u32MaxOffset * c.dScaleRatio) == 0;
@@ -283,6 +291,13 @@ bool fine_tuning_config_valid(const avs_auto_fine_tuning_cfg &c)
     // The camera records and the LUT buffers hold eight cameras.
     if (n > kMaxCameras)
         return refuse("stAutoFTConfig.stAvsStitchConfig.u32Camera should be in [1,", kMaxCameras, "], which is: ", n);
+    // The switches are flags: the LUT generation they are handed to takes 0 and 1 only.
+    if (c.stLutInput.FineTuningEn != 0 && c.stLutInput.FineTuningEn != 1)
+        return refuse("stAutoFTConfig.stLutInput.FineTuningEn should be 0 or 1, which is: ", c.stLutInput.FineTuningEn);
+    for (std::uint32_t k = 0; k < n; ++k)
+        if (c.stLutInput.adjust[k].adjust_enable != 0 && c.stLutInput.adjust[k].adjust_enable != 1)
+            return refuse("stAutoFTConfig.stLutInput.adjust[", k, "].adjust_enable should be 0 or 1, which is: ",
+                          c.stLutInput.adjust[k].adjust_enable);
     for (std::uint32_t k = 0; k < n; ++k)
         if (c.stCamStatus[k].u32CamOrder >= n)
             return refuse("stAutoFTConfig.stCamStatus[", k, "].u32CamOrder should be in [0,", last, "]");

@@ -78,6 +78,11 @@ TEST_F(FineTuning, ConfigurationChecksInOrder)
          "stAutoFTConfig.u32AnchorCam0 should be in [0,4294967295]"},
         {[](avs_auto_fine_tuning_cfg &c) { c.stAvsStitchConfig.u32Camera = 9; },
          "stAutoFTConfig.stAvsStitchConfig.u32Camera should be in [1,8], which is: 9"},
+        // Flags are 0 or 1: the library sets both to 1 for the LUT generation, which would not see them.
+        {[](avs_auto_fine_tuning_cfg &c) { c.stLutInput.FineTuningEn = 2; },
+         "stAutoFTConfig.stLutInput.FineTuningEn should be 0 or 1, which is: 2"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.stLutInput.adjust[2].adjust_enable = -1; },
+         "stAutoFTConfig.stLutInput.adjust[2].adjust_enable should be 0 or 1, which is: -1"},
         {[](avs_auto_fine_tuning_cfg &c) { c.stCamStatus[1].u32CamOrder = 3; },
          "stAutoFTConfig.stCamStatus[1].u32CamOrder should be in [0,2]"},
         {[](avs_auto_fine_tuning_cfg &c) { c.u32AnchorCam = 3; }, "stAutoFTConfig.u32AnchorCam3 should be in [0,2]"},
@@ -85,6 +90,11 @@ TEST_F(FineTuning, ConfigurationChecksInOrder)
          "stAutoFTConfig.stCamStatus[2].enRotate should be in [0,3]"},
         {[](avs_auto_fine_tuning_cfg &c) { c.stCamStatus[2].u32CamOrder = 0; },
          "stAutoFTConfig.stCamStatus[2].u32CamOrder 0 repeats the camera of stCamStatus[0]"},
+        // Just outside the stitched image's bound, yet inside the pair images' once halved.
+        {[](avs_auto_fine_tuning_cfg &c) { c.stAvsStitchConfig.stCenter.s32X = -2001; },
+         "stAutoFTConfig.stAvsStitchConfig.stCenter Range should be [-stDstSize, stDstSize*2], which s32X=-2001, s32Y=500"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.stAvsStitchConfig.stCenter.s32Y = 2001; },
+         "stAutoFTConfig.stAvsStitchConfig.stCenter Range should be [-stDstSize, stDstSize*2], which s32X=1000, s32Y=2001"},
         {[](avs_auto_fine_tuning_cfg &c) { c.u32MaxOffset = 0xFFFFFFFFu; },
          "stAutoFTConfig.u32MaxOffset should be in [2,1000], which u32MaxOffset is: 4294967295"},
         {[](avs_auto_fine_tuning_cfg &c) { c.u32MaxOffset = 1001; },
