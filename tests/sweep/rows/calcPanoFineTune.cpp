@@ -96,11 +96,46 @@ struct FineTuning : finetunetest::FineTuningSetup {
                                                : config.stAvsStitchConfig.stORIRotation) = {angle, angle, angle};
         }
         config.stLutInput.stitch_distance = float(a.real("stitch_distance"));
+        avs_stitch_config &stitch = config.stAvsStitchConfig;
+        stitch.enPrjMode = std::uint32_t(a.whole("enPrjMode"));
+        stitch.stCenter = {std::int32_t(a.whole("stCenter.s32X")), std::int32_t(a.whole("stCenter.s32Y"))};
+        stitch.stFOV.u32FOVY = std::uint32_t(a.whole("stFOV.u32FOVY"));
+        avs_lut_input &lut = config.stLutInput;
+        lut.lut_accuracy = std::int32_t(a.whole("lut_accuracy"));
+        lut.FineTuningEn = std::int32_t(a.whole("FineTuningEn"));
+        // The anchor's camera starts from the adjustment asked for (the anchor keeps it).
+        if (order >= 0 && order < kCameras && config.u32AnchorCam < std::uint32_t(kCameras))
+            lut.adjust[config.stCamStatus[config.u32AnchorCam].u32CamOrder] = adjustment(a);
+        lut_mask.same_mask = std::int32_t(a.whole("same_mask"));
+        lut_mask.input_yuv_mask_flag = std::int32_t(a.whole("input_yuv_mask_flag"));
+        // Every camera has the calibration's camera size: one mask serves them all.
+        for (int k = 0; k < kCameras; ++k)
+            lut_mask.mask_vir_addr[k] = mask.data();
+        if (lut_mask.input_yuv_mask_flag == 1)
+            std::fill(mask.begin(), mask.end(), std::uint16_t(0xFFFF));
+        for (avs_mask_shape &shape : lut_mask.shape)
+            shape = {std::int32_t(a.whole("MaskShape")), std::int32_t(a.whole("OffsetH")), std::int32_t(a.whole("OffsetV")),
+                     std::uint32_t(a.whole("HalfMajorAxis")), std::uint32_t(a.whole("HalfMinorAxis"))};
         luts.assign(std::size_t(AVS_FINE_TUNING_CAMERAS), std::vector<std::uint64_t>(AVS_LUT_BUFFER_BYTES / 8, 7));
         for (int k = 0; k < AVS_FINE_TUNING_CAMERAS; ++k)
             output.lut_vir_addr[k] = luts[std::size_t(k)].data();
         for (avs_rotation &r : output.stAdjust)
             r = {-7, -7, -7};
+    }
+
+    static avs_lut_adjust adjustment(const sweep::Args &a)
+    {
+        return {std::int32_t(a.whole("adjust_enable")), std::int32_t(a.whole("yaw")), std::int32_t(a.whole("pitch")),
+                std::int32_t(a.whole("roll")), std::int32_t(a.whole("offset_x")), std::int32_t(a.whole("offset_y"))};
+    }
+
+    // The angles a camera starts from: its adjustment when the fine tuning takes it, else none.
+    avs_rotation start(std::uint32_t camera) const
+    {
+        const avs_lut_adjust &a = config.stLutInput.adjust[camera];
+        if (config.stLutInput.FineTuningEn == 0 || a.adjust_enable == 0)
+            return {0, 0, 0};
+        return {a.yaw, a.pitch, a.roll};
     }
 };
 
@@ -185,7 +220,65 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
         .without({"width above high bound"}, "the width's range reaches 16384, the height's 8192: the domain is the height's");
     // Hundredths of a degree: at most a turn.
     row.whole("stFOV.u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"stFOV", "FOVX"}).domain(1, 36000)
-        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0");
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0")
+        .within({"enPrjMode"}, "112 degrees in the rectilinear projection", [](const sweep::Args &a) {
+            return sweep::Bounds{1, a.whole("enPrjMode") == AVS_PROJECTION_RECTILINEAR ? 11200.0 : 36000.0};
+        });
+    // Hundredths of a degree: half a turn in the equirectangular projection, 112 degrees in the others.
+    row.whole("stFOV.u32FOVY", sweep::Kind::Whole, 18000).width(32).field({"stFOV", "FOVY"}).domain(1, 18000)
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0")
+        .within({"enPrjMode"}, "112 degrees outside the equirectangular projection", [](const sweep::Args &a) {
+            return sweep::Bounds{1, a.whole("enPrjMode") == AVS_PROJECTION_EQUIRECTANGULAR ? 18000.0 : 11200.0};
+        });
+    row.whole("enPrjMode", sweep::Kind::Choice, AVS_PROJECTION_EQUIRECTANGULAR).upTo(AVS_PROJECTION_CYLINDRICAL).width(32)
+        .codes(AVS_PROJECTION_EQUIRECTANGULAR, AVS_PROJECTION_CYLINDRICAL).field({"enPrjMode", "stFOV"})
+        .without({"2^32"}, "a uint32_t: 2^32 is the projection 0");
+    // The panorama's centre, in pixels of the stitched image: within a side of it either way.
+    row.whole("stCenter.s32X", sweep::Kind::Coordinate, 1024).width(32).field({"stCenter", "s32X"}).domain(-16384, 32768)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the columns 0 and -1")
+        .within({"stDstSize"}, "within a width either side of the stitched image", [](const sweep::Args &a) {
+            const double w = double(a.extent("stDstSize").width);
+            return sweep::Bounds{-w, 2 * w};
+        });
+    row.whole("stCenter.s32Y", sweep::Kind::Coordinate, 512).width(32).field({"stCenter", "s32Y"}).domain(-8192, 16384)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the rows 0 and -1")
+        .within({"stDstSize"}, "within a height either side of the stitched image", [](const sweep::Args &a) {
+            const double h = double(a.extent("stDstSize").height);
+            return sweep::Bounds{-h, 2 * h};
+        });
+    row.whole("lut_accuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_LOW).upTo(AVS_LUT_ACCURACY_LOW)
+        .codes(AVS_LUT_ACCURACY_HIGH, AVS_LUT_ACCURACY_LOW);
+    // The masks: drawn from the shapes (a rectangle over the whole 800 x 600 view by default) or
+    // the caller's own (all set).
+    row.flag("same_mask", 0).field({"same_mask"});
+    row.flag("input_yuv_mask_flag", 0).field({"input_yuv_mask_flag"});
+    row.whole("MaskShape", sweep::Kind::Choice, AVS_MASK_SHAPE_RECT).upTo(AVS_MASK_SHAPE_ELLIPSE)
+        .codes({AVS_MASK_SHAPE_RECT, AVS_MASK_SHAPE_ELLIPSE});
+    // The shape's centre, in pixels from the frame's centre, and its half extents in pixels.
+    for (const char *offset : {"OffsetH", "OffsetV"})
+        row.whole(offset, sweep::Kind::Coordinate, 0).width(32).domain(-(1 << 30), 1 << 30)
+            .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the offsets 0 and -1");
+    row.whole("HalfMajorAxis", sweep::Kind::Coordinate, 400).width(32).field({"HalfMajorAxis"}).domain(0, 1 << 30)
+        .without({"2^32"}, "a uint32_t: 2^32 is the axis 0");
+    row.whole("HalfMinorAxis", sweep::Kind::Coordinate, 300).width(32).field({"HalfMinorAxis", "half_minor_axis"})
+        .domain(0, 1 << 30).without({"2^32"}, "a uint32_t: 2^32 is the axis 0");
+    // The anchor camera's adjustment to start from, taken when the fine tuning is enabled.
+    row.flag("FineTuningEn", 1).field({"FineTuningEn"});
+    row.flag("adjust_enable", 1).field({"adjust_enable"});
+    // Hundredths of a degree within half a turn either way.
+    for (const char *angle : {"yaw", "pitch", "roll"})
+        row.whole(angle, sweep::Kind::Whole, 0).domain(-18000, 18000)
+            .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the angle -1");
+    // Hundredths of a pixel, up to half the 800 x 600 camera's side either way.
+    row.whole("offset_x", sweep::Kind::Whole, 0).domain(-100 * 400, 100 * 400)
+        .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the offset -1");
+    row.whole("offset_y", sweep::Kind::Whole, 0).domain(-100 * 300, 100 * 300)
+        .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the offset -1");
+    row.unsweptFields({"stSrcSize"}, "the size of the rendered views (800 x 600), which the calibration's cameras "
+                                     "have: the library compares it with each image it reads");
+    row.unsweptFields({"file_input_vir_addr"}, "the rig's calibration text in its buffer of "
+                                               "AVS_LUT_CALIBRATION_TEXT_SIZE, which the rendered views follow: its "
+                                               "reading is rad_uvu_lut_generate's, swept in that row");
     // The cameras' views of the textured environment. A view of no scene (all 0, saturated, grey,
     // noise) is no scene to measure, yet no input to refuse: a pair whose images give too few
     // matched features keeps its angles by design, so that every such frame must leave each
@@ -229,11 +322,13 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
         const std::uint32_t n = run.config.stAvsStitchConfig.u32Camera;
         c.within(n, 1, AVS_FINE_TUNING_CAMERAS, "u32Camera");
         // The anchor is a position: the camera placed there keeps its angles.
-        const avs_rotation &anchor = run.output.stAdjust[run.config.stCamStatus[run.config.u32AnchorCam].u32CamOrder];
-        c.expect(anchor.s32Yaw == 0 && anchor.s32Pitch == 0 && anchor.s32Roll == 0, "the anchor keeps its angles");
+        const std::uint32_t anchorCamera = run.config.stCamStatus[run.config.u32AnchorCam].u32CamOrder;
+        const avs_rotation &anchor = run.output.stAdjust[anchorCamera], kept = run.start(anchorCamera);
+        c.expect(anchor.s32Yaw == kept.s32Yaw && anchor.s32Pitch == kept.s32Pitch && anchor.s32Roll == kept.s32Roll,
+                 "the anchor keeps its angles");
         for (std::uint32_t k = 0; k < n; ++k) {
             // The tool shows each angle in its field of -18000 to 18000 hundredths of a degree.
-            const avs_rotation &r = run.output.stAdjust[k];
+            const avs_rotation &r = run.output.stAdjust[k], from = run.start(k);
             c.within(r.s32Yaw, -18000, 18000, "stAdjust s32Yaw (edTuningYaw)");
             c.within(r.s32Pitch, -18000, 18000, "stAdjust s32Pitch (edTuningPitch)");
             c.within(r.s32Roll, -18000, 18000, "stAdjust s32Roll (edTuningRoll)");
@@ -244,14 +339,14 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
             const double window = run.config.u32MaxOffset;
             const double yaw = std::max(1000.0, window * stitch.stFOV.u32FOVX / stitch.stDstSize.u32Width);
             const double pitch = std::max(1000.0, window * stitch.stFOV.u32FOVY / stitch.stDstSize.u32Height);
-            c.within(r.s32Yaw, -yaw, yaw, "a yaw correction (hundredths of a degree)");
-            c.within(r.s32Pitch, -pitch, pitch, "a pitch correction (hundredths of a degree)");
+            c.within(r.s32Yaw - from.s32Yaw, -yaw, yaw, "a yaw correction (hundredths of a degree)");
+            c.within(r.s32Pitch - from.s32Pitch, -pitch, pitch, "a pitch correction (hundredths of a degree)");
             c.expect(run.luts[k] != std::vector<std::uint64_t>(AVS_LUT_BUFFER_BYTES / 8, 7), "a LUT written");
         }
         if (a.fill("images") != sweep::Fill::Valid)
             for (std::uint32_t k = 0; k < n; ++k) {
-                const avs_rotation &r = run.output.stAdjust[k];
-                c.expect(r.s32Yaw == 0 && r.s32Pitch == 0 && r.s32Roll == 0,
+                const avs_rotation &r = run.output.stAdjust[k], from = run.start(k);
+                c.expect(r.s32Yaw == from.s32Yaw && r.s32Pitch == from.s32Pitch && r.s32Roll == from.s32Roll,
                          "camera " + std::to_string(k) + " keeps its angles on views of no scene");
             }
         // The valid call finds the turn of camera 1 (its correction counts the other way round).
