@@ -22,6 +22,7 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning_version") { sweep::Version
 namespace {
 
 constexpr int kCameras = 3;
+constexpr int kViewWidth = 800, kViewHeight = 600;
 
 // The three-camera fisheye rig (800 x 600, near the smallest frames a LUT takes) with camera 1
 // turned by 1.5 degrees away from its calibration (the nominal models).
@@ -97,6 +98,7 @@ struct FineTuning : finetunetest::FineTuningSetup {
         }
         config.stLutInput.stitch_distance = float(a.real("stitch_distance"));
         avs_stitch_config &stitch = config.stAvsStitchConfig;
+        stitch.stSrcSize = {std::uint32_t(a.whole("stSrcSize.u32Width")), std::uint32_t(a.whole("stSrcSize.u32Height"))};
         stitch.enPrjMode = std::uint32_t(a.whole("enPrjMode"));
         stitch.stCenter = {std::int32_t(a.whole("stCenter.s32X")), std::int32_t(a.whole("stCenter.s32Y"))};
         stitch.stFOV.u32FOVY = std::uint32_t(a.whole("stFOV.u32FOVY"));
@@ -274,8 +276,18 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
         .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the offset -1");
     row.whole("offset_y", sweep::Kind::Whole, 0).domain(-100 * 300, 100 * 300)
         .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the offset -1");
-    row.unsweptFields({"stSrcSize"}, "the size of the rendered views (800 x 600), which the calibration's cameras "
-                                     "have: the library compares it with each image it reads");
+    // The cameras' image size, at most the 8192 x 8192 a stitched camera can have: each image read
+    // must have it, and the rig's views are 800 x 600.
+    const std::pair<const char *, int> sides[] = {{"u32Width", kViewWidth}, {"u32Height", kViewHeight}};
+    for (const auto &side : sides) {
+        const double view = side.second;
+        row.whole(std::string("stSrcSize.") + side.first, sweep::Kind::Count, side.second).width(32)
+            .field({"stSrcSize", side.first, "Input image"}).domain(256, 8192)
+            .without({"2^32"}, "a uint32_t: 2^32 is the size 0")
+            .within({"images"}, "the size of the rig's views", [view](const sweep::Args &) {
+                return sweep::Bounds{view, view};
+            });
+    }
     row.unsweptFields({"file_input_vir_addr"}, "the rig's calibration text in its buffer of "
                                                "AVS_LUT_CALIBRATION_TEXT_SIZE, which the rendered views follow: its "
                                                "reading is rad_uvu_lut_generate's, swept in that row");
