@@ -123,6 +123,7 @@ struct Param {
     bool limits = false;        // the entry limits a value outside the domain (and notes it)
     bool takesInside = false;   // the entry takes every value inside the domain
     bool scene = false;         // a frame the entry measures as a scene (a chart, a dark frame)
+    std::string noneReason;     // a FilePath that may open no file: why the call then goes on without it
     long long readBound = 1LL << 30; // a file reader's bound, in bytes
     long long allocated = 0; // a size a caller's buffer was made for (Param::allocation), or 0
     std::vector<std::pair<std::string, std::string>> faults; // label, the known fault
@@ -161,6 +162,9 @@ struct Param {
     // Every value inside the domain must be taken (a count the input it counts holds, say).
     Param &taken() { takesInside = true; return *this; }
     Param &measuredAsScene() { scene = true; return *this; }
+    // A path that may name no readable file (an optional input): every path that opens none, and
+    // every file that is none a reader may take, is taken as no file, for the reason given.
+    Param &mayOpenNone(std::string reason) { noneReason = std::move(reason); return *this; }
     Param &bound(long long bytes) { readBound = bytes; return *this; }
     // A size read from a record or a file that a buffer of the call was made for (rows of a frame,
     // samples of a count): the buffer holds `size`, and the values past it (one past, twice, 64

@@ -657,6 +657,11 @@ std::vector<Value> Derived(const Param &param, bool strict)
             value.mustAccept = true;
             value.declaredInside = !param.takesInside;
         }
+        // An optional file's path that opens no file is taken as none.
+        if (!param.noneReason.empty() && value.label != "valid") {
+            value.mustRefuse = false;
+            value.mustAccept = true;
+        }
         value.notScene = param.scene && param.kind == Kind::Frame && value.fill != Fill::Valid &&
                          value.fill != Fill::AboveDepth;
         for (const auto &fault : param.faults)

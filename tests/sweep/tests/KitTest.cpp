@@ -489,6 +489,36 @@ TEST(SweepKit, FilesThatAreNoFilesAreRefusedAtOnce)
         EXPECT_EQ(Problems(sweep::RunCase(sound, Valued(sound, label))), "") << label;
 }
 
+// A path that may open no file: every form that is none is taken as no file, and a refusal of one
+// is a fault.
+Row OptionalReader(bool needsTheFile)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "read";
+    row.deadlineSeconds = 2;
+    row.text("black", Kind::FilePath, "black.raw").mayOpenNone("without a black file the given level is used");
+    row.call = [needsTheFile](const sweep::Args &a, sweep::Call &c) {
+        struct stat info;
+        const bool regular = ::stat(a.text("black").c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= 4096;
+        if (needsTheFile && !regular)
+            return c.refused("black " + a.text("black") + " opens no file");
+        c.expect(true, "the level");
+        return c.accepted();
+    };
+    return row;
+}
+
+TEST(SweepKit, APathThatMayOpenNoFileIsTakenAsNone)
+{
+    const Row optional = OptionalReader(false);
+    const Row needs = OptionalReader(true);
+    for (const char *label : {"missing file", "a folder", "empty path", "named pipe", "device /dev/zero"}) {
+        EXPECT_EQ(Problems(sweep::RunCase(optional, Valued(optional, label))), "") << label;
+        EXPECT_TRUE(Has(Problems(sweep::RunCase(needs, Valued(needs, label))), "refuses a value it must take")) << label;
+    }
+}
+
 // A call given a device may write its output there by renaming a file onto the path: the path must
 // be a link in the working folder, so that the device itself is never replaced.
 TEST(SweepKit, DevicesAreGivenAsLinksInTheWorkingFolder)
