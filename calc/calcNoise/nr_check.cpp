@@ -26,7 +26,7 @@ std::string ConfigFault(const nr_calibration &c)
                             {"bit_depth", c.bit_depth, 8, 32},      {"bayer_pattern", c.bayer_pattern, 0, 3},
                             {"raw_byte", c.raw_byte, 1, 2},         {"fit_degree", c.fit_degree, 0, 16},
                             {"again_max", c.again_max, 1, nrcalib::kMaxAgain}, {"iso_num", c.iso_num, 2, NR_MAX_ISO},
-                            {"dcg_level", c.dcg_level, 0, nrcalib::kMaxIso}};
+                            {"dcg_level", c.dcg_level, 0, nrcalib::kMaxIso}, {"iso_ext_enable", c.iso_ext_enable, 0, 1}};
     char text[128];
     if (c.block_num == 0) {
         snprintf(text, sizeof(text), "block_num 0 must not be 0");
@@ -50,7 +50,18 @@ std::string ConfigFault(const nr_calibration &c)
     std::vector<int> isos;
     for (int i = 0; i < c.iso_num; ++i)
         isos.push_back(c.iso_info[i].iso);
-    return nrcalib::IsoFault("iso_info", isos);
+    const std::string fault = nrcalib::IsoFault("iso_info", isos);
+    if (!fault.empty())
+        return fault;
+    // The base ISO, the DCG split and the curves over ISO take the records in ascending ISO (two
+    // captures at one ISO may stand side by side).
+    for (size_t i = 1; i < isos.size(); ++i) {
+        if (isos[i] < isos[i - 1]) {
+            snprintf(text, sizeof(text), "iso_info[%zu].iso %d is below %d, the ISO before it", i, isos[i], isos[i - 1]);
+            return text;
+        }
+    }
+    return std::string();
 }
 
 } // namespace
@@ -116,8 +127,16 @@ int nr_calib_check(int width, int height, int bayer_pattern, int raw_byte, int f
         printf("%s :do not support 【raw_byte > 2】 !!\n", kName);
         return 3;
     }
+    if (raw_byte < 1) {
+        printf("%s : raw_byte %d holds no sample (1 or 2 bytes)!!\n", kName, raw_byte);
+        return 3;
+    }
     if (fit_degree > 1) {
         printf("%s :do not support 【fit_degree > 1】 !!\n", kName);
+        return 3;
+    }
+    if (fit_degree < 0) {
+        printf("%s : fit_degree %d is no model (0 through the origin, 1 a line)!!\n", kName, fit_degree);
         return 3;
     }
     if (frame_num < 2 || frame_num > 500) {
@@ -181,6 +200,41 @@ long long FrameCount(const char *path, long long frame_size)
     if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
         return -1; // a folder opens too, but holds no frames
     return frame_size > 0 ? static_cast<long long>(st.st_size) / frame_size : 0;
+}
+
+std::string RecordFault(const nr_calibration &cfg, int iso_idx)
+{
+    if (iso_idx < 0 || iso_idx >= NR_MAX_ISO)
+        return "iso_idx " + std::to_string(iso_idx) + " is outside 0.." + std::to_string(NR_MAX_ISO - 1);
+    const nr_iso_info &info = cfg.iso_info[iso_idx];
+    const struct {
+        const char *field;
+        int value, lo, hi;
+    } ranges[] = {{"width", cfg.width, 1, 10000},         {"height", cfg.height, 1, 10000},
+                  {"bayer_pattern", cfg.bayer_pattern, 0, 3}, {"raw_byte", cfg.raw_byte, 1, 2},
+                  {"fit_degree", cfg.fit_degree, 0, 1},   {"frame_num", info.frame_num, kFewestFrames, kMostFrames},
+                  {"block_num", cfg.block_num, 1, NR_MAX_BLOCK}};
+    char text[160];
+    for (const auto &range : ranges) {
+        if (range.value < range.lo || range.value > range.hi) {
+            snprintf(text, sizeof(text), "%s %d is outside %d..%d", range.field, range.value, range.lo, range.hi);
+            return text;
+        }
+    }
+    if (cfg.bit_depth < 8 || cfg.bit_depth > 8 * cfg.raw_byte) {
+        snprintf(text, sizeof(text), "bit_depth %d does not fit a sample of raw_byte %d", cfg.bit_depth, cfg.raw_byte);
+        return text;
+    }
+    for (int r = 0; r < cfg.block_num; ++r) {
+        const nr_block_rect &rect = cfg.block_rect[r];
+        if (rect.x < 0 || rect.y < 0 || rect.w < 2 || rect.h < 2 || rect.x + rect.w > cfg.width ||
+            rect.y + rect.h > cfg.height) {
+            snprintf(text, sizeof(text), "block_rect[%d] x, y, w, h %d, %d, %d, %d is not a block of at least 2 x 2 "
+                                         "inside the %d x %d frame", r, rect.x, rect.y, rect.w, rect.h, cfg.width, cfg.height);
+            return text;
+        }
+    }
+    return std::string();
 }
 
 bool UnreadableRaw(const nr_calibration &cfg, int iso_idx, const char *&role, const char *&path)

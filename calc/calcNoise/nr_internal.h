@@ -64,6 +64,10 @@ private:
 /* Whole frames of frame_size bytes in a RAW file; -1 when it cannot be opened. */
 long long FrameCount(const char *path, long long frame_size);
 
+/* The first field of ISO record i's measurement outside what its checks take (the frame, the
+ * samples, the frame count and the blocks), as a text naming it; empty when there is none. */
+std::string RecordFault(const nr_calibration &cfg, int iso_idx);
+
 /* The role ("dark", "bright" or "black") and path of the first RAW file of ISO record i that
  * cannot be opened or holds fewer than the record's frame count (a black file only when it
  * opens: without one the configured level is used); false when every file can be read. */

@@ -46,6 +46,8 @@ int WarnIllegalDcg(nr_calibration_res *res, int dcg_level, int base_iso, const c
 /* The k-over-ISO chart: the measured points and, with a DCG level above 100, the step of k there. */
 void BuildPlotPoints(nr_calibration_res &res, int dcg_level)
 {
+    // The chart of this run alone: a result record given again holds the last run's points.
+    res.plot_points.clear();
     const double *coef = res.coef_calib;
     const auto k_under = [coef](int iso) { return coef[6] * iso + coef[7]; };
     const auto k_over = [coef](int iso) { return coef[1] * iso + coef[2]; };
@@ -208,7 +210,10 @@ int ReportFailedIso(const nr_calibration &cfg, const IsoFailure &failure, nr_cal
     const char *path = nullptr;
     int value = 0;
     int ret = 0;
-    if (nrcalib::UnreadableRaw(cfg, failure.iso_idx, role, path))
+    const std::string fault = nrcalib::RecordFault(cfg, failure.iso_idx);
+    if (!fault.empty())
+        ret = AppendMsg(res, "%sISO=%d: %s!!\n", info.iso, fault.c_str());
+    else if (nrcalib::UnreadableRaw(cfg, failure.iso_idx, role, path))
         ret = AppendMsg(res, "%sISO=%d: the %s RAW %s cannot be opened or holds fewer than %d frames!!\n", info.iso,
                         role, path, info.frame_num);
     else if (nrcalib::SampleAboveDepth(cfg, failure.iso_idx, role, path, value))
@@ -281,6 +286,13 @@ void cacl_tmp_result(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res,
     if (nr_calib == nullptr || nr_calib_res == nullptr || tmp_result == nullptr)
         return;
     // Its failure goes into the result's message: the walk has no code of its own.
+    const int records = std::clamp(nr_calib->iso_num, 0, NR_MAX_ISO);
+    if (nr_calib_res->iso_num < 0 || nr_calib_res->iso_num > records) {
+        if (AppendMsg(nr_calib_res, "%scacl_tmp_result: iso_num %d of the result is outside 0..%d, the configuration's "
+                                    "records!!\n", nr_calib_res->iso_num, records) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", "cacl_tmp_result", -1);
+        return;
+    }
     const IsoFailure failure =
         MeasureIsos(nr_calib, nr_calib_res, tmp_result, base_iso, PlanWalk(*nr_calib, *nr_calib_res, base_iso));
     if (failure.code != 0)
@@ -291,6 +303,15 @@ int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *
 {
     if (nr_calib == nullptr || nr_calib_res == nullptr)
         return 3;
+    // The curves of b over ISO are fitted from each ISO's intercept, which only the line with one gives.
+    if (nr_calib->fit_degree != 1) {
+        if (AppendMsg(nr_calib_res, "%sfit_degree %d: the noise curves need each ISO's intercept b, which only the "
+                                    "line with an intercept (fit_degree 1) gives!!\n", nr_calib->fit_degree) != 0) {
+            printf("%s : snprintf_s error!! ret = %d \n", "nr_calib_main_call2_raw_wrap0", -1);
+            return -1;
+        }
+        return 3;
+    }
     calib_tmp_result table[NR_MAX_ISO];
     for (calib_tmp_result &record : table)
         nrcalib::SetLine(record, 0.0, 0.0);

@@ -419,6 +419,15 @@ int MeasureFile(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr_calibra
                              nr_calib->block_rect);
     if (ret != 0)
         return ret;
+    // The black levels the means are taken from are samples of the bit depth.
+    const long long white = nrcalib::SampleLimit(*nr_calib);
+    for (int c = 0; c < 4; ++c) {
+        if (info.blc[c] < 0 || info.blc[c] > white) {
+            printf("%s : iso_info[%d].blc[%d] %d is outside 0..%lld!!\n", "cacl_ave_var_frames", iso_idx, c, info.blc[c],
+                   white);
+            return 3;
+        }
+    }
     const int entries = 4 * nr_calib->block_num;
     MallocPtr<double> avg = AllocArray<double>(entries);
     MallocPtr<double> var = AllocArray<double>(entries);
@@ -467,8 +476,10 @@ int black_level(nr_calibration *nr_calib, int iso_idx, FILE *fp_black, uint16_t 
 {
     if (!nrcalib::MeasurementCanRun(nr_calib, iso_idx, "black_level"))
         return 3;
-    if (fp_black == nullptr || ferror(fp_black))
+    if (fp_black == nullptr || ferror(fp_black)) {
+        printf("%s : the black RAW of ISO record %d is not open or cannot be read!!\n", "black_level", iso_idx);
         return 2;
+    }
     nr_iso_info &info = nr_calib->iso_info[iso_idx];
     for (int &level : info.blc)
         level = 0;
@@ -577,7 +588,11 @@ int cacl_ave_avr(nr_calibration *nr_calib, int iso_idx, calib_tmp_result *tmp_re
     if (ret != 0)
         return ret;
     printf("Entering fit_kb ...\n");
-    return fit_kb(nr_calib, iso_idx, base_iso, means, vars, tmp_result);
+    ret = fit_kb(nr_calib, iso_idx, base_iso, means, vars, tmp_result);
+    if (ret != 0 && AppendMsg(nr_calib_res, "%sISO %d: the dark and bright levels of its block_num %d blocks give no "
+                                            "noise line!!\n", nr_calib->iso_info[iso_idx].iso, nr_calib->block_num) != 0)
+        printf("%s : snprintf_s error!! ret = %d \n", "cacl_ave_avr", -1);
+    return ret;
 }
 
 int nr_calib_main_call2_raw(nr_calibration *nr_calib, int iso_idx, calib_tmp_result *tmp_result, int base_iso,
@@ -644,11 +659,13 @@ int fit_kb(const nr_calibration *nr_calib, int iso_idx, int /*base_iso*/, const 
 {
     if (nr_calib == nullptr || means == nullptr || vars == nullptr || tmp_result == nullptr || iso_idx < 0
         || iso_idx >= NR_MAX_ISO || nr_calib->block_num < 1 || nr_calib->block_num > NR_MAX_BLOCK
-        || nr_calib->fit_degree < 0 || nr_calib->fit_degree > 1 || nr_calib->bit_depth < 8 || nr_calib->bit_depth > 32) {
-        printf("fit_kb: iso_idx %d (0..%d), block_num (1..%d), fit_degree %d (0..1) or bit_depth %d (8..32) out of "
-               "range!!\n",
+        || nr_calib->fit_degree < 0 || nr_calib->fit_degree > 1 || nr_calib->raw_byte < 1 || nr_calib->raw_byte > 2
+        || nr_calib->bit_depth < 8 || nr_calib->bit_depth > 8 * nr_calib->raw_byte) {
+        // The levels were read from samples of raw_byte bytes: bit_depth is at most their bits.
+        printf("fit_kb: iso_idx %d (0..%d), block_num (1..%d), fit_degree %d (0..1), raw_byte %d (1..2) or bit_depth %d "
+               "(8 to the bits of raw_byte) out of range!!\n",
                iso_idx, NR_MAX_ISO - 1, NR_MAX_BLOCK, nr_calib == nullptr ? 0 : nr_calib->fit_degree,
-               nr_calib == nullptr ? 0 : nr_calib->bit_depth);
+               nr_calib == nullptr ? 0 : nr_calib->raw_byte, nr_calib == nullptr ? 0 : nr_calib->bit_depth);
         return 3;
     }
     const int points = 8 * nr_calib->block_num;
@@ -681,14 +698,21 @@ int fit_kb(const nr_calibration *nr_calib, int iso_idx, int /*base_iso*/, const 
         std::vector<double> x(means, means + points);
         std::vector<double> y(vars, vars + points);
         printf("Entering fitting2 ...\n");
-        fitting2(x, y, k, b, nr_calib->bit_depth);
+        const bool fitted = fitting2(x, y, k, b, nr_calib->bit_depth);
         printf("Finish fitting2 ...\n");
+        // Its failure line (k = b = -9999) is no noise line: the record is left as it was.
+        if (!fitted) {
+            printf("fit_kb: the means of the block_num %d blocks of ISO record %d give no line: fewer than 8 of them "
+                   "lie in the lower 45 %% of their range, or the fit is not finite!!\n", nr_calib->block_num, iso_idx);
+            return 2;
+        }
         if (b < 0)
             b = 0;
         k = std::ldexp(k, -scale_bits);
         b = std::ldexp(b, -2 * scale_bits);
     }
-    if (!std::isfinite(k) || !std::isfinite(b)) {
+    // A sensor's noise rises with the signal: a slope that is not above 0 is no noise line.
+    if (!nrcalib::NoiseLine(k, b)) {
         printf("fit_kb: the means or vars of ISO record %d give no noise line (k=%g, b=%g)!!\n", iso_idx, k, b);
         return 2;
     }

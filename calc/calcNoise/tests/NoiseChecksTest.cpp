@@ -45,6 +45,8 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
         {"block_num 0 must not be 0", [](nr_calibration &c) { c.block_num = 0; }},
         {"block_num -1 is outside 1..24", [](nr_calibration &c) { c.block_num = -1; }},
         {"block_num 25 is outside 1..24", [](nr_calibration &c) { c.block_num = 25; }},
+        {"iso_ext_enable 2 is outside 0..1", [](nr_calibration &c) { c.iso_ext_enable = 2; }},
+        {"iso_info[1].iso 99 is below 100, the ISO before it", [](nr_calibration &c) { c.iso_info[1].iso = 99; }},
     };
     for (const auto &[reason, change] : cases) {
         auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
@@ -67,6 +69,37 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
     auto res = MakeResult();
     EXPECT_EQ(NrCalibMainCall2Raw_wrap(nullptr, res.get()), 3);
     EXPECT_EQ(NrCalib_conv(nullptr, nullptr), 3);
+    // The nearest ISOs taken: two captures at one ISO.
+    auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
+    cfg->iso_num = 2;
+    cfg->iso_info[0].iso = 100;
+    cfg->iso_info[1].iso = 100;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nr_calib_checkcalibparm(cfg.get(), res.get()), 0);
+    testing::internal::GetCapturedStdout();
+}
+
+// A line through the origin has no intercept: the run, whose curves of b over ISO need one, refuses
+// it before it reads a file or writes the result.
+TEST(NoiseChecks, RunRefusesTheLineThroughTheOrigin)
+{
+    auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
+    cfg->iso_num = 2;
+    cfg->iso_info[0].iso = 100;
+    cfg->iso_info[1].iso = 200;
+    cfg->fit_degree = 0;
+    auto res = MakeResult();
+    res->coef_num = -5;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(res->msg),
+              "fit_degree 0: the noise curves need each ISO's intercept b, which only the line with an intercept "
+              "(fit_degree 1) gives!!\n");
+    EXPECT_EQ(out.find("Entering"), std::string::npos);
+    res->coef_num = -5;
+    EXPECT_EQ(nr_calib_main_call2_raw_wrap0(cfg.get(), res.get()), 3);
+    EXPECT_EQ(res->coef_num, -5);
 }
 
 TEST(NoiseChecks, PerIsoCheckRefusesInOrder)
@@ -84,7 +117,9 @@ TEST(NoiseChecks, PerIsoCheckRefusesInOrder)
         {10, 10001, 0, 2, 1, 1, 2, good, "nr_calib_check : height of image", nullptr},
         {10, 10, 4, 2, 1, 1, 2, good, "nr_calib_check :do not support 【bayer_pattern > 3】 !!", nullptr},
         {10, 10, 0, 3, 1, 1, 2, good, "nr_calib_check :do not support 【raw_byte > 2】 !!", nullptr},
+        {10, 10, 0, 0, 1, 1, 2, good, "nr_calib_check : raw_byte 0 holds no sample (1 or 2 bytes)!!", nullptr},
         {10, 10, 0, 2, 2, 1, 2, good, "nr_calib_check :do not support 【fit_degree > 1】 !!", nullptr},
+        {10, 10, 0, 2, -1, 1, 2, good, "nr_calib_check : fit_degree -1 is no model", nullptr},
         {10, 10, 0, 2, 1, 1, 1, good, "", "calibration need 2 more frames and smaller than 500!!\n but only find 1.\n"},
         {10, 10, 0, 2, 1, 1, 501, good, "", "but only find 501.\n"},
         {10, 10, 0, 2, 1, 25, 2, good, "nr_calib_check : block num must be bigger than 0 and smaller than 24!!", nullptr},

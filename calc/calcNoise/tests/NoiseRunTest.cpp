@@ -126,6 +126,9 @@ TEST_F(NoiseRun, ChartShowsTheStepAtTheDcgLevel)
         expected.emplace_back(400, res->kb[2].kb[0].k);
         expected.emplace_back(800, res->kb[3].kb[0].k);
         EXPECT_EQ(res->plot_points, expected) << dcg;
+        // The run's own entry given the record again charts this run alone.
+        ASSERT_EQ(nr_calib_main_call2_raw_wrap0(cfg.get(), res.get()), 0) << res->msg;
+        EXPECT_EQ(res->plot_points, expected) << dcg;
     }
 }
 

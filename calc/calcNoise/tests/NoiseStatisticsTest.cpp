@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -286,20 +287,23 @@ TEST(NoiseLineFit, TakesTheInterceptFromTheLowEndAndScalesToEightBits)
     EXPECT_FALSE(fitting2(x, y, k, b, 12));
     EXPECT_EQ(k, -9999);
     EXPECT_EQ(b, -9999);
+    // fit_kb then has no line: it fails and keeps the record (the failure line is no noise line).
     cfg->fit_degree = 1;
     std::fill(means.begin(), means.end(), 10.0);
-    EXPECT_EQ(fit_kb(cfg.get(), 0, 0, means.data(), vars.data(), table), 0);
-    EXPECT_EQ(table[0].kb[0].k, -9999.0 / 16);
-    EXPECT_EQ(table[0].kb[0].b, 0.0);
+    table[0].kb[0].k = 0.25;
+    table[0].kb[0].b = 3.0;
+    EXPECT_EQ(fit_kb(cfg.get(), 0, 0, means.data(), vars.data(), table), 2);
+    EXPECT_EQ(table[0].kb[0].k, 0.25);
+    EXPECT_EQ(table[0].kb[0].b, 3.0);
 }
 
 namespace {
 
-// The 8 points of one block on variance = 2 mean + 100.
-void OneBlockOnALine(std::vector<double> &means, std::vector<double> &vars)
+// The 16 points of two blocks (their dark levels, then their bright ones) on variance = 2 mean + 100.
+void TwoBlocksOnALine(std::vector<double> &means, std::vector<double> &vars)
 {
-    for (int j = 0; j < 8; ++j) {
-        means.push_back(50.0 + 10.0 * j);
+    for (int j = 0; j < 16; ++j) {
+        means.push_back(j < 8 ? 50.0 + j : 200.0 + j);
         vars.push_back(2.0 * means.back() + 100.0);
     }
 }
@@ -308,11 +312,14 @@ void OneBlockOnALine(std::vector<double> &means, std::vector<double> &vars)
 
 TEST(NoiseLineFit, RefusesABitDepthTheLevelsCannotBeScaledFrom)
 {
-    auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}});
+    auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}, {8, 0, 8, 8}});
     std::vector<double> means, vars;
-    OneBlockOnALine(means, vars);
-    for (const auto &[bits, rc] : {std::pair{7, 3}, {33, 3}, {0, 3}, {8, 0}, {32, 0}}) {
+    TwoBlocksOnALine(means, vars);
+    // Samples of raw_byte bytes: 8 to 16 bits in two bytes, 8 in one.
+    for (const auto &[bits, bytes, rc] : {std::tuple{7, 2, 3}, {17, 2, 3}, {32, 2, 3}, {0, 2, 3}, {8, 2, 0}, {16, 2, 0},
+                                          {8, 1, 0}, {9, 1, 3}, {8, 0, 3}, {8, 3, 3}}) {
         cfg->bit_depth = bits;
+        cfg->raw_byte = bytes;
         calib_tmp_result table[NR_MAX_ISO] = {};
         table[1].kb[0].k = -7;
         EXPECT_EQ(fit_kb(cfg.get(), 1, 0, means.data(), vars.data(), table), rc) << bits;
@@ -322,9 +329,9 @@ TEST(NoiseLineFit, RefusesABitDepthTheLevelsCannotBeScaledFrom)
 
 TEST(NoiseLineFit, RefusesARecordWhoseInterceptIsNoVariance)
 {
-    auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}});
+    auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}, {8, 0, 8, 8}});
     std::vector<double> means, vars;
-    OneBlockOnALine(means, vars);
+    TwoBlocksOnALine(means, vars);
     for (int degree : {0, 1}) {
         cfg->fit_degree = degree;
         for (const auto &[b, rc] : {std::pair{-0.5, 2}, {NAN, 2}, {1e13, 2}, {0.0, 0}, {1e12, 0}}) {
@@ -361,10 +368,17 @@ TEST_F(NoiseStatistics, BlackFileShorterThanTheFrameCountFailsTheIso)
     for (size_t k = 0; k < frames.size(); ++k)
         for (size_t i = 0; i < frames[k].size(); ++i)
             frames[k][i] = static_cast<uint16_t>(300 + (i * 7 + k * 3) % 5);
-    auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
+    // The bright ones at higher levels (a level for each block) with thrice the deviation: a noise
+    // line rising with the level.
+    std::vector<std::vector<uint16_t>> bright = frames;
+    for (auto &frame : bright)
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = static_cast<uint16_t>((i % w < 8 ? 2000 : 1000) + 3 * (frame[i] - 300));
+    // Two blocks: the line is fitted through their dark levels (eight) and their bright ones.
+    auto cfg = MakeConfig(w, h, {{0, 0, 8, 16}, {8, 0, 8, 16}});
     cfg->iso_info[0].frame_num = 4;
     noisetest::SetPath(cfg->iso_info[0].dark_path, Write("d.raw", frames));
-    noisetest::SetPath(cfg->iso_info[0].bright_path, Write("b.raw", frames));
+    noisetest::SetPath(cfg->iso_info[0].bright_path, Write("b.raw", bright));
     noisetest::SetPath(cfg->iso_info[0].black_path, Write("k.raw", {frames[0], frames[1]}));
     calib_tmp_result table[NR_MAX_ISO] = {};
     auto res = MakeResult();
@@ -406,7 +420,7 @@ TEST_F(NoiseStatistics, BrightFramesWithoutTheNoiseOfAFlatFieldFailTheIso)
          "clipped!!\n"},
     };
     for (const auto &c : cases) {
-        auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
+        auto cfg = MakeConfig(w, h, {{0, 0, 8, 16}, {8, 0, 8, 16}});
         cfg->iso_info[0].iso = 100;
         cfg->iso_info[0].frame_num = 2;
         noisetest::SetPath(cfg->iso_info[0].dark_path, Write("d.raw", dark));
@@ -423,11 +437,11 @@ TEST_F(NoiseStatistics, BrightFramesWithoutTheNoiseOfAFlatFieldFailTheIso)
         EXPECT_EQ(std::string(res->msg).rfind(expected, 0), 0u) << c.name << ": " << res->msg;
         EXPECT_EQ(table[0].kb[0].k, 0.0) << c.name;
     }
-    // The nearest frames that vary: one sample of each channel one code apart between the two.
+    // The nearest frames that vary: one sample of each channel of each block one code apart between the two.
     std::vector<std::vector<uint16_t>> oneCode(2, std::vector<uint16_t>(w * h, 2000));
-    for (int i : {0, 1, w, w + 1})
+    for (int i : {0, 1, w, w + 1, 8, 9, w + 8, w + 9})
         oneCode[1][i] = 2001;
-    auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
+    auto cfg = MakeConfig(w, h, {{0, 0, 8, 16}, {8, 0, 8, 16}});
     cfg->iso_info[0].iso = 100;
     cfg->iso_info[0].frame_num = 2;
     noisetest::SetPath(cfg->iso_info[0].dark_path, Write("d.raw", dark));

@@ -13,8 +13,11 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +36,9 @@ constexpr double kHighestIso = 100.0 * 65536;
 constexpr double kHighestAgain = 1024.0 * 65536;
 // A noise line's slope (variance over mean, 8-bit units) and intercept (a variance).
 constexpr double kLowestSlope = 1e-6, kHighestSlope = 1e6, kHighestVariance = 1e12;
+
+// A flag field of 8 unsigned bits.
+constexpr const char *kEightBitFlag = "the field is unsigned and 8 bits wide: INT_MIN is 0 there";
 
 constexpr const char *kAnyFit = "a least-squares fit takes any finite values; one whose squares overflow gives no fit";
 
@@ -179,9 +185,10 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
     row.unsweptFields({"nr_calibration_res.kb", "iso_value", "coef_calib", "coef_num", "plot_points"}, sweep::kFieldNotRead);
     row.unsweptFields({"nr_calibration_res.iso_num"}, "read only for a line on the standard output before a refusal");
     row.unsweptFields({"reserved"}, sweep::kFieldReserved);
-    row.unsweptFields({"block_rect", "iso_ext_enable", "iso_info.bright_path", "iso_info.dark_path", "iso_info.black_path",
+    row.unsweptFields({"block_rect", "iso_info.bright_path", "iso_info.dark_path", "iso_info.black_path",
                        "iso_info.blc", "iso_info.frame_num"},
-                      "the blocks, the files and the ISO extension are checked per ISO and by the run, not here");
+                      "the blocks and the files are checked per ISO, not here");
+    row.flag("iso_ext_enable", 0).field({"iso_ext_enable"}).without({"INT_MIN"}, kEightBitFlag);
     row.size("image", 64, 64).field({"width", "height"}).domain(17, 16384);
     // Samples of raw_byte bytes.
     row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth"}).domain(8, 16)
@@ -200,9 +207,11 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
     row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
     // The records it counts: the row fills as many, each ISO twice the one before from the second.
     row.whole("iso_num", sweep::Kind::Count, 2).field({"iso_num", "iso_info"}).domain(2, NR_MAX_ISO);
-    row.whole("iso", sweep::Kind::Whole, 200).field({"iso_info"}).domain(1, kHighestIso);
+    // The records ascend in ISO: the second lies at or above the first, 100.
+    row.whole("iso", sweep::Kind::Whole, 200).field({"iso_info"}).domain(100, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<nr_calibration> cfg(new nr_calibration());
+        cfg->iso_ext_enable = int(a.whole("iso_ext_enable"));
         cfg->block_num = int(a.whole("block_num"));
         cfg->width = int(a.extent("image").width);
         cfg->height = int(a.extent("image").height);
@@ -466,7 +475,7 @@ namespace {
 void ProfileParams(sweep::Row &row)
 {
     row.flag("no_max_iso", 0).field({"noise profile", "no_max_iso"})
-        .without({"INT_MIN"}, "the field is unsigned and 8 bits wide: INT_MIN is 0 there");
+        .without({"INT_MIN"}, kEightBitFlag);
     row.whole("upper_iso", sweep::Kind::Whole, 6400).field({"noise profile", "upper_iso"}).domain(1, kHighestIso);
     row.whole("dcg_iso", sweep::Kind::Whole, 0).field({"noise profile", "dcg_iso"}).domain(0, kHighestIso);
     // A curve coefficient: within the largest slope of a noise line the curves stay finite.
@@ -686,14 +695,71 @@ namespace {
 constexpr int kRunWidth = 288, kRunHeight = 192, kRunFrames = 3, kRunIsoCount = 5;
 const int kRunIsos[5] = {100, 200, 400, 800, 1600};
 
+long long WholeOr(const sweep::Args &a, const std::string &name, long long otherwise)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return value.second.whole;
+    return otherwise;
+}
+
+std::string TextOr(const sweep::Args &a, const std::string &name, const std::string &otherwise)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return value.second.text;
+    return otherwise;
+}
+
+// The ISO of each of the run's records, the second the row's "iso[1]".
+std::vector<double> RunIsos(const sweep::Args &a)
+{
+    std::vector<double> isos(kRunIsos, kRunIsos + kRunIsoCount);
+    isos[1] = double(WholeOr(a, "iso[1]", kRunIsos[1]));
+    return isos;
+}
+
+// How the run's RAW files are written: samples of the bit depth in one byte or two, frames of the
+// size given (the run's, 288 x 192).
+struct RunFiles {
+    int bits = 12;
+    int bytes = 2;
+    std::size_t width = kRunWidth, height = kRunHeight;
+};
+
+RunFiles RunFilesOf(const sweep::Args &a)
+{
+    RunFiles files;
+    files.bits = int(std::clamp<long long>(WholeOr(a, "bit_depth", 12), 8, 16));
+    files.bytes = WholeOr(a, "raw_byte", 2) == 1 ? 1 : 2;
+    return files;
+}
+
+bool WriteSamples(const std::string &name, const std::vector<uint16_t> &samples, int bytes)
+{
+    FILE *f = fopen(name.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    bool written = false;
+    if (bytes == 1) {
+        std::vector<uint8_t> narrow(samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            narrow[i] = uint8_t(std::min<uint16_t>(samples[i], 255));
+        written = fwrite(narrow.data(), 1, narrow.size(), f) == narrow.size();
+    } else {
+        written = fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    }
+    return fclose(f) == 0 && written;
+}
+
 // Three frames of a flat field at 12 bits over the black level 256: each 48 x 48 block at its own
 // level (the ramp a lens gives), with sensor noise of variance k signal + b, k and b rising with ISO
 // (a read noise of 8 DN at 12 bits, half a step at 8 bits); the frames of the fill in its place. At
 // another bit depth the sensor's levels and noise scale with the converter's step.
-bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_t seed,
-                 sweep::Fill fill = sweep::Fill::Valid, int bits = 12)
+bool WriteSeries(const std::string &name, double iso, double exposure, std::uint32_t seed, const RunFiles &files,
+                 sweep::Fill fill = sweep::Fill::Valid)
 {
-    const double scale = std::ldexp(1.0, bits - 12), white = std::ldexp(1.0, bits) - 1;
+    const double scale = std::ldexp(1.0, files.bits - 12), white = std::ldexp(1.0, files.bits) - 1;
     std::mt19937 random(seed);
     std::normal_distribution<double> unit(0.0, 1.0);
     std::vector<double> field;
@@ -708,38 +774,49 @@ bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_
             }
         }
     }
-    const std::vector<uint16_t> samples =
-        sweep::SamplesAs<uint16_t>(fill, field.size(), 12, [&field](std::size_t i) { return field[i]; });
-    FILE *f = fopen(name.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool written = fwrite(samples.data(), 2, samples.size(), f) == samples.size();
-    return fclose(f) == 0 && written;
+    return WriteSamples(name, sweep::SamplesAs<uint16_t>(fill, field.size(), 12, [&field](std::size_t i) { return field[i]; }),
+                        files.bytes);
 }
 
-long long WholeOr(const sweep::Args &a, const std::string &name, long long otherwise)
-{
-    for (const auto &value : a.values)
-        if (value.first == name)
-            return value.second.whole;
-    return otherwise;
-}
-
-// The RAW files of the run, their bright flat fields those of the row's "bright" frame.
+// The RAW files of the run, their bright flat fields those of the row's "bright" frame; each
+// record's noise that of its ISO.
 bool WriteRun(const sweep::Args &a)
 {
     sweep::Fill bright = sweep::Fill::Valid;
     for (const auto &value : a.values)
         if (value.first == "bright")
             bright = value.second.fill;
-    const int bits = int(std::clamp<long long>(WholeOr(a, "bit_depth", 12), 8, 16));
-    for (int iso : kRunIsos) {
-        const std::string s = std::to_string(iso);
-        if (!WriteSeries("dark_" + s + ".raw", iso, 0.05, std::uint32_t(iso) * 10 + 1, sweep::Fill::Valid, bits) ||
-            !WriteSeries("bright_" + s + ".raw", iso, 1.0, std::uint32_t(iso) * 10 + 2, bright, bits) ||
-            !WriteSeries("black_" + s + ".raw", iso, 0.0, std::uint32_t(iso) * 10 + 3, sweep::Fill::Valid, bits))
+    const RunFiles files = RunFilesOf(a);
+    const std::vector<double> isos = RunIsos(a);
+    for (int i = 0; i < kRunIsoCount; ++i) {
+        const std::string s = std::to_string(kRunIsos[i]);
+        const double iso = std::clamp(isos[i], 100.0, 1600.0);
+        const std::uint32_t seed = std::uint32_t(kRunIsos[i]) * 10;
+        if (!WriteSeries("dark_" + s + ".raw", iso, 0.05, seed + 1, files) ||
+            !WriteSeries("bright_" + s + ".raw", iso, 1.0, seed + 2, files, bright) ||
+            !WriteSeries("black_" + s + ".raw", iso, 0.0, seed + 3, files))
             return false;
     }
+    return true;
+}
+
+// The run's files as a frame count reads them: three frames of the row's size and sample size, of
+// zeros (sparse files, so that the largest sides cost no disk).
+bool WriteRunSizes(const sweep::Args &a)
+{
+    const long long width = WholeOr(a, "width", kRunWidth), height = WholeOr(a, "height", kRunHeight);
+    const bool held = width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+    const long long bytes = (held ? width * height : kRunWidth * kRunHeight) * kRunFrames * RunFilesOf(a).bytes;
+    for (int iso : kRunIsos)
+        for (const char *role : {"dark_", "bright_"}) {
+            const std::string name = role + std::to_string(iso) + ".raw";
+            FILE *f = fopen(name.c_str(), "wb");
+            if (f == nullptr)
+                return false;
+            const bool sized = ftruncate(fileno(f), off_t(bytes)) == 0;
+            if (fclose(f) != 0 || !sized)
+                return false;
+        }
     return true;
 }
 
@@ -748,81 +825,196 @@ void SetText(char (&field)[NR_PATH_LEN], const std::string &text)
     std::snprintf(field, NR_PATH_LEN, "%s", text.c_str());
 }
 
-std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
+// The 6 x 4 grid of 48 x 48 blocks over the run's frames, the first the row's "block_rect[0]".
+std::vector<nr_block_rect> RunBlocks(const sweep::Args &a)
 {
-    std::unique_ptr<nr_calibration> cfg(new nr_calibration());
+    std::vector<nr_block_rect> blocks;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 6; ++c)
-            cfg->block_rect[r * 6 + c] = {int16_t(48 * c), int16_t(48 * r), 48, 48};
+            blocks.push_back({int16_t(48 * c), int16_t(48 * r), 48, 48});
     for (const auto &value : a.values)
         if (value.first == "block_rect[0]") {
             const sweep::Rect r = value.second.rect;
-            cfg->block_rect[0] = {int16_t(r.left), int16_t(r.top), int16_t(r.right - r.left), int16_t(r.bottom - r.top)};
+            blocks[0] = {int16_t(r.left), int16_t(r.top), int16_t(r.right - r.left), int16_t(r.bottom - r.top)};
         }
-    cfg->block_num = int(WholeOr(a, "block_num", 24));
-    cfg->width = kRunWidth;
-    cfg->height = kRunHeight;
+    return blocks;
+}
+
+// The right (or bottom) edge the blocks block_num counts reach.
+double BlocksReach(const sweep::Args &a, bool across)
+{
+    const std::vector<nr_block_rect> blocks = RunBlocks(a);
+    const long long counted = std::clamp<long long>(WholeOr(a, "block_num", NR_MAX_BLOCK), 1, NR_MAX_BLOCK);
+    double reach = 0;
+    for (long long r = 0; r < counted; ++r)
+        reach = std::max(reach, across ? double(blocks[r].x) + blocks[r].w : double(blocks[r].y) + blocks[r].h);
+    return reach;
+}
+
+std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
+{
+    std::unique_ptr<nr_calibration> cfg(new nr_calibration());
+    const std::vector<nr_block_rect> blocks = RunBlocks(a);
+    std::copy(blocks.begin(), blocks.end(), cfg->block_rect);
+    cfg->block_num = int(WholeOr(a, "block_num", NR_MAX_BLOCK));
+    cfg->width = int(WholeOr(a, "width", kRunWidth));
+    cfg->height = int(WholeOr(a, "height", kRunHeight));
     cfg->bit_depth = int(WholeOr(a, "bit_depth", 12));
     cfg->bayer_pattern = int(WholeOr(a, "bayer_pattern", 0));
-    cfg->raw_byte = 2;
-    cfg->fit_degree = 1;
-    cfg->iso_ext_enable = 1;
+    cfg->raw_byte = int(WholeOr(a, "raw_byte", 2));
+    cfg->fit_degree = int(WholeOr(a, "fit_degree", 1));
+    cfg->iso_ext_enable = uint8_t(WholeOr(a, "iso_ext_enable", 1));
     cfg->again_max = int(WholeOr(a, "again_max", 16384));
-    cfg->iso_num = 5;
+    cfg->iso_num = int(WholeOr(a, "iso_num", kRunIsoCount));
     cfg->dcg_level = int(WholeOr(a, "dcg_level", 0));
-    for (int i = 0; i < 5; ++i) {
+    const std::vector<double> isos = RunIsos(a);
+    for (int i = 0; i < kRunIsoCount; ++i) {
         nr_iso_info &info = cfg->iso_info[i];
-        info.iso = kRunIsos[i];
+        info.iso = int(isos[i]);
         const std::string s = std::to_string(kRunIsos[i]);
-        SetText(info.dark_path, i == 2 ? a.text("dark_path") : "dark_" + s + ".raw");
-        SetText(info.bright_path, "bright_" + s + ".raw");
-        SetText(info.black_path, "black_" + s + ".raw");
-        info.frame_num = int(a.whole("frame_num"));
+        // The row's paths and black level are those of the third record, ISO 400.
+        SetText(info.dark_path, i == 2 ? TextOr(a, "dark_path", "dark_400.raw") : "dark_" + s + ".raw");
+        SetText(info.bright_path, i == 2 ? TextOr(a, "bright_path", "bright_400.raw") : "bright_" + s + ".raw");
+        SetText(info.black_path, i == 2 ? TextOr(a, "black_path", "black_400.raw") : "black_" + s + ".raw");
+        info.frame_num = int(WholeOr(a, "frame_num", kRunFrames));
+        if (i == 2)
+            info.blc[0] = int(WholeOr(a, "blc[0]", 0));
     }
     return cfg;
 }
 
-// The whole run's configuration, or (without the run fields, which one ISO's measurement does not
-// read) one ISO's: its samples of 2 bytes hold 8 to 16 bits.
-enum class Reads { Run, Measurement, Files };
-void RunParams(sweep::Row &row, Reads reads = Reads::Run)
+void WithoutParam(sweep::Row &row, const std::string &name)
 {
-    // The run's files are rendered at the bit depth.
-    if (reads != Reads::Files)
-        row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth", "bit"}).domain(8, 16);
-    if (reads == Reads::Run) {
-        row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
-        row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"}).domain(0, kHighestIso);
-    }
+    row.params.erase(std::remove_if(row.params.begin(), row.params.end(),
+                                    [&name](const sweep::Param &param) { return param.name == name; }),
+                     row.params.end());
+}
+
+sweep::Param &FindParam(sweep::Row &row, const std::string &name)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == name)
+            return param;
+    throw std::logic_error("no parameter " + name);
+}
+
+// The samples of the RAW files: the bit depth and the bytes of a sample hold each other.
+void SampleParams(sweep::Row &row)
+{
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth", "bit"}).domain(8, 16)
+        .within({"raw_byte"}, "fits a sample of raw_byte", [](const sweep::Args &a) {
+            return sweep::Bounds{8, 8.0 * double(a.whole("raw_byte"))};
+        });
+    row.whole("raw_byte", sweep::Kind::Choice, 2).upTo(2).field({"raw_byte"}).codes({1, 2})
+        .within({"bit_depth"}, "holds bit_depth", [](const sweep::Args &a) {
+            return sweep::Bounds{std::ceil(double(a.whole("bit_depth")) / 8), 2};
+        });
+}
+
+// A side of the frames: the checks name it, the frame (the image) or the frame's read.
+std::vector<std::string> SideWords(const std::string &side) { return {side, "frame", "image", "read raw"}; }
+
+// The frame size the entry's checks take, and the one the RAW files were captured at: a RAW file
+// without a header does not tell it (para_check's row sweeps the sizes against files of each size).
+void CapturedFrameParams(sweep::Row &row, double lowestSide, double highestSide)
+{
+    row.whole("width", sweep::Kind::Whole, kRunWidth).field(SideWords("width")).domain(lowestSide, highestSide)
+        .within({"height"}, "the frame the RAW files were captured at, 288 x 192", [](const sweep::Args &) {
+            return sweep::Bounds{kRunWidth, kRunWidth};
+        });
+    row.whole("height", sweep::Kind::Whole, kRunHeight).field(SideWords("height")).domain(lowestSide, highestSide)
+        .within({"width"}, "the frame the RAW files were captured at, 288 x 192", [](const sweep::Args &) {
+            return sweep::Bounds{kRunHeight, kRunHeight};
+        });
+}
+
+// The blocks measured: their Bayer order, count and the first one's rectangle. A line is fitted
+// through the lower levels, 8 of them at least, and its slope must come out above 0: the fewest
+// blocks that give it depend on the flat fields' noise. Of the row's flat fields, two blocks give
+// ISO 400's line (the dark levels of the four channels of each) and five every ISO's (four leave
+// ISO 200's slope at or below 0).
+enum class Line { Fitted, NotFitted };
+constexpr double kBlocksForIso400 = 2, kBlocksForEveryIso = 5;
+void BlockParams(sweep::Row &row, Line line, double fewestBlocks = kBlocksForIso400)
+{
+    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).field({"bayer_pattern"}).codes(0, 3);
+    sweep::Param &count = row.whole("block_num", sweep::Kind::Count, 24).field({"block_num", "block num"}).domain(1, NR_MAX_BLOCK);
+    if (line == Line::Fitted)
+        count.within({"fit_degree"}, "the blocks a line needs", [fewestBlocks](const sweep::Args &a) {
+            return sweep::Bounds{a.whole("fit_degree") == 1 ? fewestBlocks : 1.0, NR_MAX_BLOCK};
+        });
+    // The first block, in 16-bit pixel coordinates; the entry refuses one that is not inside the frame.
+    row.rect("block_rect[0]", {0, 0, 48, 48}).field({"block_rect", "x", "y", "w", "h", "rect"}).domain(0, 32767);
+}
+
+// The noise model: a line through the origin, or one with an intercept.
+void FitDegreeParam(sweep::Row &row)
+{
+    row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).field({"fit_degree"}).codes({0, 1});
+}
+
+// The run's own fields: the largest analogue gain, the DCG level, the extension of records above
+// the base ISO, the second record's ISO and the records counted.
+void RunFieldParams(sweep::Row &row)
+{
+    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"}).domain(0, kHighestIso);
+    row.flag("iso_ext_enable", 1).field({"iso_ext_enable"}).without({"INT_MIN"}, kEightBitFlag);
+    // The records ascend in ISO: the second lies from the first's (100) to the third's (400).
+    row.whole("iso[1]", sweep::Kind::Whole, 200).field({"iso_info", "iso"}).domain(kRunIsos[0], kRunIsos[2]);
+    // A count of the records the row fills.
+    row.whole("iso_num", sweep::Kind::Count, kRunIsoCount).field({"iso_num", "iso_info"}).domain(2, kRunIsoCount);
+    // A run that fits the curves: the DCG level at most the last ISO up to the fit limit (the run's
+    // base ISO is the last within one ISO of the largest analogue gain's).
+    FindParam(row, "dcg_level").within({"again_max", "iso[1]", "iso_num"}, "at most the last ISO up to the fit limit",
+                                       [](const sweep::Args &a) {
+                                           std::vector<double> isos = RunIsos(a);
+                                           isos.resize(std::size_t(std::clamp<long long>(a.whole("iso_num"), 1, kRunIsoCount)));
+                                           return UpToFitLimit(isos, a.whole("again_max"), 1, true);
+                                       });
+}
+
+// The black RAW may name no readable file: the configured black levels are then used.
+constexpr const char *kNoBlackFile = "without a black RAW the configured black levels are used";
+
+// The RAW files of a record, the frames taken of each, and the bright flat fields.
+enum class Opens { Paths, OpenFiles };
+void FileParams(sweep::Row &row, Opens opens)
+{
     row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"}).bound(kLargestRaw);
+    if (opens == Opens::Paths) {
+        row.text("bright_path", sweep::Kind::FilePath, "bright_400.raw").field({"bright", "RAW", "raw", "file"}).bound(kLargestRaw);
+        row.text("black_path", sweep::Kind::FilePath, "black_400.raw").field({"black", "RAW", "raw", "file"})
+            .bound(kLargestRaw).mayOpenNone(kNoBlackFile);
+        row.successTexts.push_back("cacl_ave_avr: black file open error!!");
+    }
     // A count of the three frames the files hold (the library takes up to 500).
     row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, kRunFrames);
-    // The bright flat fields of every ISO.
-    if (reads != Reads::Files)
-        row.frame("bright", 12).field({"bright", "noise", "k", "b", "ISO"});
     row.deadlineSeconds = 60;
 }
 
-// A run that fits the curves: the DCG level at most the last ISO up to the fit limit (the run's base
-// ISO is the last within one ISO of the largest analogue gain's).
-void FitsFromDcgLevel(sweep::Row &row)
-{
-    for (sweep::Param &param : row.params)
-        if (param.name == "dcg_level")
-            param.within({"again_max"}, "at most the last ISO up to the fit limit", [](const sweep::Args &a) {
-                return UpToFitLimit(std::vector<double>(kRunIsos, kRunIsos + kRunIsoCount), a.whole("again_max"), 1, true);
-            });
-}
-
-// A row that measures the noise lines of the flat fields: its bright frames of no scene (all 0,
+// The bright flat fields of every ISO, measured as a scene: its frames of no scene (all 0,
 // saturated, uniform or noise over the whole range, frames without the noise of a sensor) must be
 // refused.
-void MeasuresNoiseLines(sweep::Row &row)
+void BrightParam(sweep::Row &row)
 {
-    for (sweep::Param &param : row.params) {
-        if (param.name == "bright")
-            param.measuredAsScene();
-    }
+    row.frame("bright", 12).field({"bright", "noise", "k", "b", "ISO"}).measuredAsScene();
+}
+
+// A whole run's parameters: every field of the configuration it reads.
+void RunParams(sweep::Row &row)
+{
+    SampleParams(row);
+    CapturedFrameParams(row, 17, 10000);
+    // The curves of b over ISO need each ISO's intercept: the line with one.
+    row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).field({"fit_degree"}).codes({1});
+    BlockParams(row, Line::Fitted, kBlocksForEveryIso);
+    RunFieldParams(row);
+    FileParams(row, Opens::Paths);
+    BrightParam(row);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.unsweptFields({"iso_info.blc"}, "replaced by the levels of the black RAW the row renders (without one the "
+                                        "configured levels are used: cacl_ave_var_frames's row sweeps them)");
 }
 
 void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
@@ -840,8 +1032,8 @@ void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
 SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 {
     RunParams(row);
-    FitsFromDcgLevel(row);
-    MeasuresNoiseLines(row);
+    // The entry starts from an empty result.
+    row.outputFields({"nr_calibration_res"});
     row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
@@ -858,8 +1050,9 @@ SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 {
     RunParams(row);
-    FitsFromDcgLevel(row);
-    MeasuresNoiseLines(row);
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.outputFields({"nr_calibration_res.kb", "iso_value", "nr_calibration_res.iso_num", "coef_calib", "coef_num",
+                      "plot_points"});
     row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
@@ -878,16 +1071,37 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 
 SWEEP_ROW(calcNoise, "para_check")
 {
-    RunParams(row, Reads::Files);
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.unsweptFields({"bit_depth", "iso_ext_enable", "again_max", "iso_info.iso", "iso_info.black_path", "iso_info.blc",
+                       "nr_calibration.iso_num", "dcg_level"},
+                      "the check of one record's frames, blocks and files: no samples, black level or ISO are read");
+    // The files hold three frames of each size the row gives, so the sides are bounded by the blocks alone.
+    row.whole("width", sweep::Kind::Whole, kRunWidth).field(SideWords("width")).domain(1, 10000)
+        .within({"block_num", "block_rect[0]"}, "holds the blocks counted", [](const sweep::Args &a) {
+            return sweep::Bounds{BlocksReach(a, true), 10000};
+        });
+    row.whole("height", sweep::Kind::Whole, kRunHeight).field(SideWords("height")).domain(1, 10000)
+        .within({"block_num", "block_rect[0]"}, "holds the blocks counted", [](const sweep::Args &a) {
+            return sweep::Bounds{BlocksReach(a, false), 10000};
+        });
+    row.whole("raw_byte", sweep::Kind::Choice, 2).upTo(2).field({"raw_byte"}).codes({1, 2});
+    FitDegreeParam(row);
+    BlockParams(row, Line::NotFitted);
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"}).bound(kLargestRaw);
+    row.text("bright_path", sweep::Kind::FilePath, "bright_400.raw").field({"bright", "RAW", "raw", "file"}).bound(kLargestRaw);
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, kRunFrames);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun(a))
+        if (!WriteRunSizes(a))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration> cfg = RunConfig(a);
         std::unique_ptr<nr_calibration_res> res = Result();
         if (para_check(cfg.get(), int(a.whole("iso_idx")), res.get()) != 0)
             return c.refused(res->msg);
         c.within(a.whole("iso_idx"), 0, NR_MAX_ISO - 1, "a record of the configuration");
+        c.expect(BlocksReach(a, true) <= cfg->width && BlocksReach(a, false) <= cfg->height, "the blocks inside the frame");
         return c.accepted();
     };
 }
@@ -1004,30 +1218,26 @@ SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
 SWEEP_ROW(calcNoise, "fit_kb")
 {
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).domain(0, NR_MAX_ISO - 1);
-    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"}).domain(1, NR_MAX_BLOCK);
+    // The line is fitted through the means in the lower 45 % of their range, 8 of them at least: the
+    // row's means rise by 20 from 100, and three blocks' put 8 there (two blocks' 7).
+    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"}).domain(1, NR_MAX_BLOCK)
+        .within({"fit_degree"}, "8 means in the lower 45 % of their range for a line", [](const sweep::Args &a) {
+            return sweep::Bounds{a.whole("fit_degree") == 1 ? 3.0 : 1.0, NR_MAX_BLOCK};
+        });
     // A block's mean on the 8-bit scale of the statistics.
     row.real("mean[0]", sweep::Kind::Real, 400.0).field({"means", "iso_idx"}).domain(0, 65535);
     row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).codes({0, 1});
-    // The depth the levels are scaled from to 8 bits: the depths a configuration takes.
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth"}).domain(8, 32);
+    // The depth the levels are scaled from to 8 bits: that of samples of raw_byte bytes.
+    SampleParams(row);
     row.unsweptFields({"reserved"}, sweep::kFieldReserved);
-    row.unsweptFields({"block_rect", "width", "height", "bayer_pattern", "raw_byte", "iso_ext_enable", "again_max",
+    row.unsweptFields({"block_rect", "width", "height", "bayer_pattern", "iso_ext_enable", "again_max",
                        "iso_info", "nr_calibration.iso_num", "dcg_level"},
                       "the line is fitted to the block statistics it is given: the frames and ISOs are not read");
     row.outputFields({"calib_tmp_result.kb.k"});
     // The record's b, kept by the line through the origin: a variance.
     row.real("table b", sweep::Kind::Real, 0.0).field({"kb.b", "b ="}).domain(0, kHighestVariance);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        sweep::Args withDefaults = a;
-        sweep::Value frames;
-        frames.whole = 3;
-        withDefaults.values.push_back({"frame_num", frames});
-        sweep::Value path;
-        path.text = "dark_400.raw";
-        withDefaults.values.push_back({"dark_path", path});
-        std::unique_ptr<nr_calibration> cfg = RunConfig(withDefaults);
-        cfg->block_num = int(a.whole("block_num"));
-        cfg->fit_degree = int(a.whole("fit_degree"));
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
         std::vector<double> means(8 * NR_MAX_BLOCK), vars(8 * NR_MAX_BLOCK);
         for (std::size_t i = 0; i < means.size(); ++i) {
             means[i] = 100.0 + 20.0 * double(i);
@@ -1049,9 +1259,21 @@ SWEEP_ROW(calcNoise, "fit_kb")
 
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 {
-    RunParams(row, Reads::Measurement);
-    MeasuresNoiseLines(row);
+    SampleParams(row);
+    CapturedFrameParams(row, 1, 10000);
+    FitDegreeParam(row);
+    BlockParams(row, Line::Fitted);
+    FileParams(row, Opens::Paths);
+    BrightParam(row);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.unsweptFields(kRunResults, sweep::kFieldNotRead);
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.unsweptFields({"iso_ext_enable", "again_max", "nr_calibration.iso_num", "dcg_level"},
+                      "one record's measurement: the run's fields are not read");
+    row.unsweptFields({"iso_info.iso"}, "read only to name the ISO in a message");
+    row.unsweptFields({"iso_info.blc"}, "replaced by the levels of the black RAW the row renders (without one the "
+                                        "configured levels are used: cacl_ave_var_frames's row sweeps them)");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
@@ -1070,7 +1292,21 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 SWEEP_ROW(calcNoise, "cacl_tmp_result")
 {
     RunParams(row);
-    MeasuresNoiseLines(row);
+    WithoutParam(row, "again_max");
+    WithoutParam(row, "iso_num");
+    WithoutParam(row, "dcg_level");
+    // The walk measures each record's line; the curves over ISO are its caller's.
+    WithoutParam(row, "fit_degree");
+    FitDegreeParam(row);
+    row.unsweptFields({"again_max", "nr_calibration.iso_num", "dcg_level"},
+                      "the walk is given the base ISO and walks the result's iso_num records: the gain, the "
+                      "configuration's count and the DCG level are the run's");
+    // The records walked: those of the configuration the row fills.
+    row.whole("result iso_num", sweep::Kind::Count, kRunIsoCount).field({"nr_calibration_res.iso_num", "iso_num"})
+        .domain(0, kRunIsoCount);
+    row.unsweptFields(kMessages, kAppendsMessages);
+    row.outputFields({"nr_calibration_res.iso_value"});
+    row.unsweptFields({"nr_calibration_res.kb", "coef_calib", "coef_num", "plot_points"}, sweep::kFieldNotRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
@@ -1079,23 +1315,27 @@ SWEEP_ROW(calcNoise, "cacl_tmp_result")
         // The walk's configuration check is its caller's (the run's entry).
         if (nr_calib_checkcalibparm(cfg.get(), res.get()) != 0)
             return c.refused(res->msg);
-        res->iso_num = cfg->iso_num;
+        res->iso_num = int(a.whole("result iso_num"));
         calib_tmp_result table[NR_MAX_ISO] = {};
         cacl_tmp_result(cfg.get(), res.get(), table, 1600);
         if (res->msg_num > 0)
             return c.refused(res->msg);
-        for (int j = 0; j < cfg->iso_num; ++j)
+        for (int j = 0; j < cfg->iso_num; ++j) {
             c.finite(table[j].kb[0].k, "k of an ISO");
+            if (j < res->iso_num)
+                c.within(table[j].kb[0].k, 1e-9, 1e6, "k of a record walked");
+        }
         return c.accepted();
     };
 }
 
 namespace {
 
-// The buffers and open files of one ISO's measurement, sized for the run's frames and blocks.
+// The buffers and open files of one ISO's measurement: buffers that hold any frame the run's files
+// hold, and the statistics of every block.
 struct IsoFrames {
-    std::vector<uint16_t> a = std::vector<uint16_t>(std::size_t(kRunWidth) * kRunHeight, 0);
-    std::vector<uint16_t> b = std::vector<uint16_t>(std::size_t(kRunWidth) * kRunHeight, 0);
+    std::vector<uint16_t> a = std::vector<uint16_t>(std::size_t(kRunFrames) * kRunWidth * kRunHeight, 0);
+    std::vector<uint16_t> b = std::vector<uint16_t>(std::size_t(kRunFrames) * kRunWidth * kRunHeight, 0);
     std::vector<double> means = std::vector<double>(12 * NR_MAX_BLOCK, 0.0);
     std::vector<double> vars = std::vector<double>(12 * NR_MAX_BLOCK, 0.0);
     FILE *dark = nullptr, *bright = nullptr, *black = nullptr;
@@ -1127,42 +1367,26 @@ struct IsoRun {
     }
 };
 
-// The entry points of one ISO's measurement are given the open files: the dark path's files that
-// are none are the opener's (the row's) to refuse.
-void IsoParams(sweep::Row &row)
+// The entry points of one ISO's measurement are given the open files: the row opens the file
+// whose path it sweeps, and the files that are none are the opener's (the row's) to refuse.
+void IsoParams(sweep::Row &row, const std::string &file, Line line)
 {
-    RunParams(row, Reads::Measurement);
-    for (sweep::Param &param : row.params)
-        if (param.name == "dark_path")
-            param.without({"named pipe", "device /dev/zero", "device /dev/urandom", "beyond the read bound"},
-                          "the entry point is given the open file, not its path");
+    SampleParams(row);
+    // Frames that one record's checks take.
+    CapturedFrameParams(row, 1, file == "dark" && line == Line::NotFitted ? 16384 : 10000);
+    BlockParams(row, line);
+    row.text(file + "_path", sweep::Kind::FilePath, file + "_400.raw")
+        .field({file, "RAW", "raw", "file"})
+        .bound(kLargestRaw)
+        .without({"named pipe", "device /dev/zero", "device /dev/urandom", "beyond the read bound"},
+                 "the entry point is given the open file, not its path");
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, kRunFrames);
     // A record of the five the run's configuration fills.
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"}).domain(0, kRunIsoCount - 1);
-    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).field({"bayer_pattern"}).codes(0, 3);
-    // A count of the 24 block rectangles the configuration holds.
-    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"}).domain(1, NR_MAX_BLOCK);
-    // The first block, in 16-bit pixel coordinates; the entry refuses one that is not inside the frame.
-    row.rect("block_rect[0]", {0, 0, 48, 48}).field({"block_rect", "x", "y", "w", "h", "rect"}).domain(0, 32767);
-}
-
-void WithoutParam(sweep::Row &row, const std::string &name)
-{
-    row.params.erase(std::remove_if(row.params.begin(), row.params.end(),
-                                    [&name](const sweep::Param &param) { return param.name == name; }),
-                     row.params.end());
-}
-
-// A row whose entry point reads no bright flat field: the bright frames are not its input.
-void WithoutBright(sweep::Row &row) { WithoutParam(row, "bright"); }
-
-// A row whose entry point reads another file than the dark one: the dark path is not its input.
-void WithoutDarkPath(sweep::Row &row)
-{
-    for (sweep::Param &param : row.params)
-        if (param.name == "dark_path")
-            param.without({"empty path", "missing file", "a folder", "path beyond PATH_MAX", "named pipe",
-                           "device /dev/zero", "device /dev/urandom", "beyond the read bound"},
-                          "the entry point is given the open bright or black file, not the dark path");
+    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
+    row.unsweptFields({"iso_ext_enable", "again_max", "nr_calibration.iso_num", "dcg_level"},
+                      "one record's measurement: the run's fields are not read");
+    row.deadlineSeconds = 60;
 }
 
 void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
@@ -1223,11 +1447,8 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 {
-    IsoParams(row);
-    WithoutBright(row); // it reads the dark file
-    row.unsweptFields({"reserved"}, sweep::kFieldReserved);
-    row.unsweptFields({"fit_degree", "iso_ext_enable", "again_max", "iso_info.iso", "iso_info.bright_path",
-                       "iso_info.black_path", "iso_info.blc", "nr_calibration.iso_num", "dcg_level"},
+    IsoParams(row, "dark", Line::NotFitted);
+    row.unsweptFields({"fit_degree", "iso_info.iso", "iso_info.bright_path", "iso_info.black_path", "iso_info.blc"},
                       "the entry sums the block statistics of the open dark file's frames: no fit, black level or ISO");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
@@ -1240,7 +1461,7 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
         if (cacl_ave_var_frames2(frames.a.data(), frames.b.data(), frames.means.data(), frames.vars.data(), frames.dark,
                                  cfg, idx) != 0)
             return c.refused();
-        CheckLevels(c, frames, 4 * 24);
+        CheckLevels(c, frames, 4 * std::size_t(cfg->block_num));
         return c.accepted();
     };
 }
@@ -1249,8 +1470,16 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
 {
     row.unsweptFields(kMessages, kAppendsMessages);
     row.unsweptFields(kRunResults, sweep::kFieldNotRead);
-    IsoParams(row);
-    WithoutDarkPath(row); // it reads the bright file
+    IsoParams(row, "bright", Line::NotFitted);
+    FitDegreeParam(row);
+    row.frame("bright", 12).field({"bright", "noise", "k", "b", "ISO"});
+    // The black level the means are taken from: a sample of the bit depth.
+    row.whole("blc[0]", sweep::Kind::Whole, 0).field({"blc"}).domain(0, 65535)
+        .within({"bit_depth"}, "a sample of bit_depth", [](const sweep::Args &a) {
+            return sweep::Bounds{0, std::ldexp(1.0, int(std::clamp<long long>(a.whole("bit_depth"), 8, 16))) - 1};
+        });
+    row.unsweptFields({"iso_info.iso", "iso_info.dark_path", "iso_info.black_path"},
+                      "the entry is given the open file of the frames it measures: no other file and no ISO");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
@@ -1263,7 +1492,7 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
         if (cacl_ave_var_frames(frames.a.data(), frames.b.data(), frames.bright, cfg, idx, 0, frames.means.data(),
                                 frames.vars.data(), res.get()) != 0)
             return c.refused(res->msg);
-        CheckLevels(c, frames, 4 * 24);
+        CheckLevels(c, frames, 4 * std::size_t(cfg->block_num));
         return c.accepted();
     };
 }
@@ -1272,9 +1501,11 @@ SWEEP_ROW(calcNoise, "black_level")
 {
     row.unsweptFields(kMessages, kAppendsMessages);
     row.unsweptFields(kRunResults, sweep::kFieldNotRead);
-    IsoParams(row);
-    WithoutDarkPath(row); // it reads the black file
-    WithoutBright(row);
+    IsoParams(row, "black", Line::NotFitted);
+    FitDegreeParam(row);
+    row.outputFields({"iso_info.blc"});
+    row.unsweptFields({"iso_info.iso", "iso_info.dark_path", "iso_info.bright_path"},
+                      "the entry is given the open black file: no other file and no ISO");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
@@ -1298,11 +1529,13 @@ SWEEP_ROW(calcNoise, "cacl_ave_avr")
 {
     row.unsweptFields(kMessages, kAppendsMessages);
     row.unsweptFields(kRunResults, sweep::kFieldNotRead);
-    IsoParams(row);
-    MeasuresNoiseLines(row);
-    // One block's levels give no line: the fit's failure line is taken as the ISO's (a fault of the
-    // library still open), so the block count is not swept here.
-    WithoutParam(row, "block_num");
+    IsoParams(row, "dark", Line::Fitted);
+    FitDegreeParam(row);
+    BrightParam(row);
+    row.unsweptFields({"iso_info.iso", "iso_info.bright_path", "iso_info.black_path"},
+                      "the entry is given the open files: the ISO and the paths are read only to name them in a message");
+    row.unsweptFields({"iso_info.blc"}, "replaced by the levels of the black file the row gives (cacl_ave_var_frames's "
+                                        "row sweeps the configured levels)");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
