@@ -329,7 +329,10 @@ int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *
 
     printf("Entering get_base_iso ...\n");
     int base_iso = 0;
-    get_base_iso(nr_calib, nr_calib_res, base_iso);
+    // Without a base ISO there is no fit limit: its refusal (a gain or ISO out of range) ends the run.
+    const int base_ret = get_base_iso(nr_calib, nr_calib_res, base_iso);
+    if (base_ret != 0)
+        return base_ret;
     printf("base iso is: %d\n", base_iso);
     if (WarnIllegalDcg(nr_calib_res, nr_calib->dcg_level, base_iso, "nr_calib_main_call2_raw_wrap0") != 0)
         return -1;

@@ -102,6 +102,22 @@ TEST(NoiseChecks, RunRefusesTheLineThroughTheOrigin)
     EXPECT_EQ(res->coef_num, -5);
 }
 
+// The run without the entry's check still ends where no base ISO can be found.
+TEST(NoiseChecks, RunWithoutTheEntryCheckEndsWithoutABaseIso)
+{
+    auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
+    cfg->iso_num = 2;
+    cfg->iso_info[0].iso = 100;
+    cfg->iso_info[1].iso = 200;
+    cfg->again_max = 0;
+    auto res = MakeResult();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nr_calib_main_call2_raw_wrap0(cfg.get(), res.get()), 3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(res->msg), "again_max 0 is outside 1..67108864.\n");
+    EXPECT_EQ(out.find("Entering nr_calib_main_call2_raw"), std::string::npos);
+}
+
 TEST(NoiseChecks, PerIsoCheckRefusesInOrder)
 {
     struct Case {
