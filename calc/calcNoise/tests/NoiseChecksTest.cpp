@@ -14,6 +14,16 @@ namespace {
 using noisetest::MakeConfig;
 using noisetest::MakeResult;
 
+// A 64 x 64 configuration of four blocks and two records, ISO 100 and 200.
+std::unique_ptr<nr_calibration> TwoIsoConfig()
+{
+    auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
+    cfg->iso_num = 2;
+    cfg->iso_info[0].iso = 100;
+    cfg->iso_info[1].iso = 200;
+    return cfg;
+}
+
 TEST(NoiseVersion, WritesItsTextOrRefusesANullBuffer)
 {
     EXPECT_EQ(NRCalib_Version(nullptr), 3);
@@ -49,10 +59,7 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
         {"iso_info[1].iso 99 is below 100, the ISO before it", [](nr_calibration &c) { c.iso_info[1].iso = 99; }},
     };
     for (const auto &[reason, change] : cases) {
-        auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
-        cfg->iso_num = 2;
-        cfg->iso_info[0].iso = 100;
-        cfg->iso_info[1].iso = 200;
+        auto cfg = TwoIsoConfig();
         change(*cfg);
         auto res = MakeResult();
         res->msg_num = 7; // reset by the entry
@@ -70,9 +77,7 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
     EXPECT_EQ(NrCalibMainCall2Raw_wrap(nullptr, res.get()), 3);
     EXPECT_EQ(NrCalib_conv(nullptr, nullptr), 3);
     // The nearest ISOs taken: two captures at one ISO.
-    auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
-    cfg->iso_num = 2;
-    cfg->iso_info[0].iso = 100;
+    auto cfg = TwoIsoConfig();
     cfg->iso_info[1].iso = 100;
     testing::internal::CaptureStdout();
     EXPECT_EQ(nr_calib_checkcalibparm(cfg.get(), res.get()), 0);
@@ -83,10 +88,7 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
 // it before it reads a file or writes the result.
 TEST(NoiseChecks, RunRefusesTheLineThroughTheOrigin)
 {
-    auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
-    cfg->iso_num = 2;
-    cfg->iso_info[0].iso = 100;
-    cfg->iso_info[1].iso = 200;
+    auto cfg = TwoIsoConfig();
     cfg->fit_degree = 0;
     auto res = MakeResult();
     res->coef_num = -5;
@@ -105,10 +107,7 @@ TEST(NoiseChecks, RunRefusesTheLineThroughTheOrigin)
 // The run without the entry's check still ends where no base ISO can be found.
 TEST(NoiseChecks, RunWithoutTheEntryCheckEndsWithoutABaseIso)
 {
-    auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
-    cfg->iso_num = 2;
-    cfg->iso_info[0].iso = 100;
-    cfg->iso_info[1].iso = 200;
+    auto cfg = TwoIsoConfig();
     cfg->again_max = 0;
     auto res = MakeResult();
     testing::internal::CaptureStdout();
