@@ -914,6 +914,9 @@ void SampleParams(sweep::Row &row)
 // A side of the frames: the checks name it, the frame (the image) or the frame's read.
 std::vector<std::string> SideWords(const std::string &side) { return {side, "frame", "image", "read raw"}; }
 
+// The largest side the measurement's checks take, and the record's check (para_check and the run's).
+constexpr double kMeasuredSide = 16384, kCheckedSide = 10000;
+
 // The frame size the entry's checks take, and the one the RAW files were captured at: a RAW file
 // without a header does not tell it (para_check's row sweeps the sizes against files of each size).
 void CapturedFrameParams(sweep::Row &row, double lowestSide, double highestSide)
@@ -1005,7 +1008,7 @@ void BrightParam(sweep::Row &row)
 void RunParams(sweep::Row &row)
 {
     SampleParams(row);
-    CapturedFrameParams(row, 17, 10000);
+    CapturedFrameParams(row, 17, kCheckedSide);
     // The curves of b over ISO need each ISO's intercept: the line with one.
     row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).field({"fit_degree"}).codes({1});
     BlockParams(row, Line::Fitted, kBlocksForEveryIso);
@@ -1078,13 +1081,13 @@ SWEEP_ROW(calcNoise, "para_check")
                        "nr_calibration.iso_num", "dcg_level"},
                       "the check of one record's frames, blocks and files: no samples, black level or ISO are read");
     // The files hold three frames of each size the row gives, so the sides are bounded by the blocks alone.
-    row.whole("width", sweep::Kind::Whole, kRunWidth).field(SideWords("width")).domain(1, 10000)
+    row.whole("width", sweep::Kind::Whole, kRunWidth).field(SideWords("width")).domain(1, kCheckedSide)
         .within({"block_num", "block_rect[0]"}, "holds the blocks counted", [](const sweep::Args &a) {
-            return sweep::Bounds{BlocksReach(a, true), 10000};
+            return sweep::Bounds{BlocksReach(a, true), kCheckedSide};
         });
-    row.whole("height", sweep::Kind::Whole, kRunHeight).field(SideWords("height")).domain(1, 10000)
+    row.whole("height", sweep::Kind::Whole, kRunHeight).field(SideWords("height")).domain(1, kCheckedSide)
         .within({"block_num", "block_rect[0]"}, "holds the blocks counted", [](const sweep::Args &a) {
-            return sweep::Bounds{BlocksReach(a, false), 10000};
+            return sweep::Bounds{BlocksReach(a, false), kCheckedSide};
         });
     row.whole("raw_byte", sweep::Kind::Choice, 2).upTo(2).field({"raw_byte"}).codes({1, 2});
     FitDegreeParam(row);
@@ -1260,7 +1263,7 @@ SWEEP_ROW(calcNoise, "fit_kb")
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 {
     SampleParams(row);
-    CapturedFrameParams(row, 1, 10000);
+    CapturedFrameParams(row, 1, kCheckedSide);
     FitDegreeParam(row);
     BlockParams(row, Line::Fitted);
     FileParams(row, Opens::Paths);
@@ -1369,11 +1372,10 @@ struct IsoRun {
 
 // The entry points of one ISO's measurement are given the open files: the row opens the file
 // whose path it sweeps, and the files that are none are the opener's (the row's) to refuse.
-void IsoParams(sweep::Row &row, const std::string &file, Line line)
+void IsoParams(sweep::Row &row, const std::string &file, Line line, double highestSide = kCheckedSide)
 {
     SampleParams(row);
-    // Frames that one record's checks take.
-    CapturedFrameParams(row, 1, file == "dark" && line == Line::NotFitted ? 16384 : 10000);
+    CapturedFrameParams(row, 1, highestSide);
     BlockParams(row, line);
     row.text(file + "_path", sweep::Kind::FilePath, file + "_400.raw")
         .field({file, "RAW", "raw", "file"})
@@ -1447,7 +1449,7 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 {
-    IsoParams(row, "dark", Line::NotFitted);
+    IsoParams(row, "dark", Line::NotFitted, kMeasuredSide);
     row.unsweptFields({"fit_degree", "iso_info.iso", "iso_info.bright_path", "iso_info.black_path", "iso_info.blc"},
                       "the entry sums the block statistics of the open dark file's frames: no fit, black level or ISO");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
