@@ -545,15 +545,22 @@ void ApartFaults(QStringList &faults, const QList<TextPaintRecorder::Text> &text
     }
 }
 
+// A painted label read as a finite number (thousands separated by commas).
+bool Number(const QString &text, double &value)
+{
+    bool number = false;
+    value = QString(text).remove(QLatin1Char(',')).toDouble(&number);
+    return number && std::isfinite(value);
+}
+
 // Scale labels read as numbers: two alike on one axis (a scale rounded to too few digits).
 void RepeatFaults(QStringList &faults, const QWidget &widget, const QList<TextPaintRecorder::Text> &texts)
 {
     if (!widget.inherits("QwtScaleWidget") && !widget.inherits("TbxChart"))
         return;
     for (int i = 0; i < texts.size(); ++i) {
-        bool number = false;
-        QString(texts[i].text).remove(QLatin1Char(',')).toDouble(&number);
-        if (!number)
+        double value = 0;
+        if (!Number(texts[i].text, value))
             continue;
         for (int j = i + 1; j < texts.size(); ++j) {
             const bool row = std::abs(texts[i].drawn.center().y() - texts[j].drawn.center().y()) < 1;
@@ -573,13 +580,6 @@ struct Scale {
     QList<TextPaintRecorder::Text> labels;
     QList<QLineF> lines;
 };
-
-bool Number(const QString &text, double &value)
-{
-    bool number = false;
-    value = QString(text).remove(QLatin1Char(',')).toDouble(&number);
-    return number && std::isfinite(value);
-}
 
 // The line across the plot that label stands at the end of, one no other label of its scale has:
 // horizontal for a label of a column, vertical for one of a row, within the label's size of it

@@ -13,7 +13,6 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -883,21 +882,6 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
     return cfg;
 }
 
-void WithoutParam(sweep::Row &row, const std::string &name)
-{
-    row.params.erase(std::remove_if(row.params.begin(), row.params.end(),
-                                    [&name](const sweep::Param &param) { return param.name == name; }),
-                     row.params.end());
-}
-
-sweep::Param &FindParam(sweep::Row &row, const std::string &name)
-{
-    for (sweep::Param &param : row.params)
-        if (param.name == name)
-            return param;
-    throw std::logic_error("no parameter " + name);
-}
-
 // The samples of the RAW files: the bit depth and the bytes of a sample hold each other.
 void SampleParams(sweep::Row &row)
 {
@@ -956,25 +940,30 @@ void FitDegreeParam(sweep::Row &row)
     row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).field({"fit_degree"}).codes({0, 1});
 }
 
-// The run's own fields: the largest analogue gain, the DCG level, the extension of records above
-// the base ISO, the second record's ISO and the records counted.
-void RunFieldParams(sweep::Row &row)
+// The records' own fields the walk over them reads: the extension of records above the base ISO and
+// the second record's ISO.
+void WalkFieldParams(sweep::Row &row)
 {
-    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
-    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"}).domain(0, kHighestIso);
     row.flag("iso_ext_enable", 1).field({"iso_ext_enable"}).without({"INT_MIN"}, kEightBitFlag);
     // The records ascend in ISO: the second lies from the first's (100) to the third's (400).
     row.whole("iso[1]", sweep::Kind::Whole, 200).field({"iso_info", "iso"}).domain(kRunIsos[0], kRunIsos[2]);
+}
+
+// The fields the fit of the curves over ISO reads: the largest analogue gain, the records counted
+// and the DCG level.
+void FitFieldParams(sweep::Row &row)
+{
+    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
     // A count of the records the row fills.
     row.whole("iso_num", sweep::Kind::Count, kRunIsoCount).field({"iso_num", "iso_info"}).domain(2, kRunIsoCount);
     // A run that fits the curves: the DCG level at most the last ISO up to the fit limit (the run's
     // base ISO is the last within one ISO of the largest analogue gain's).
-    FindParam(row, "dcg_level").within({"again_max", "iso[1]", "iso_num"}, "at most the last ISO up to the fit limit",
-                                       [](const sweep::Args &a) {
-                                           std::vector<double> isos = RunIsos(a);
-                                           isos.resize(std::size_t(std::clamp<long long>(a.whole("iso_num"), 1, kRunIsoCount)));
-                                           return UpToFitLimit(isos, a.whole("again_max"), 1, true);
-                                       });
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"}).domain(0, kHighestIso)
+        .within({"again_max", "iso[1]", "iso_num"}, "at most the last ISO up to the fit limit", [](const sweep::Args &a) {
+            std::vector<double> isos = RunIsos(a);
+            isos.resize(std::size_t(std::clamp<long long>(a.whole("iso_num"), 1, kRunIsoCount)));
+            return UpToFitLimit(isos, a.whole("again_max"), 1, true);
+        });
 }
 
 // The black RAW may name no readable file: the configured black levels are then used.
@@ -1004,15 +993,22 @@ void BrightParam(sweep::Row &row)
     row.frame("bright", 12).field({"bright", "noise", "k", "b", "ISO"}).measuredAsScene();
 }
 
-// A whole run's parameters: every field of the configuration it reads.
-void RunParams(sweep::Row &row)
+// A run's parameters: every field of the configuration it reads. The whole run fits the curves over
+// ISO, which need each ISO's intercept (the line with one); the walk over the records measures each
+// record's line and leaves the curves to its caller.
+enum class Run { Whole, Walk };
+void RunParams(sweep::Row &row, Run run = Run::Whole)
 {
     SampleParams(row);
     CapturedFrameParams(row, 17, kCheckedSide);
-    // The curves of b over ISO need each ISO's intercept: the line with one.
-    row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).field({"fit_degree"}).codes({1});
+    if (run == Run::Whole)
+        row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).field({"fit_degree"}).codes({1});
+    else
+        FitDegreeParam(row);
     BlockParams(row, Line::Fitted, kBlocksForEveryIso);
-    RunFieldParams(row);
+    WalkFieldParams(row);
+    if (run == Run::Whole)
+        FitFieldParams(row);
     FileParams(row, Opens::Paths);
     BrightParam(row);
     row.unsweptFields({"reserved"}, sweep::kFieldReserved);
@@ -1294,13 +1290,7 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 
 SWEEP_ROW(calcNoise, "cacl_tmp_result")
 {
-    RunParams(row);
-    WithoutParam(row, "again_max");
-    WithoutParam(row, "iso_num");
-    WithoutParam(row, "dcg_level");
-    // The walk measures each record's line; the curves over ISO are its caller's.
-    WithoutParam(row, "fit_degree");
-    FitDegreeParam(row);
+    RunParams(row, Run::Walk);
     row.unsweptFields({"again_max", "nr_calibration.iso_num", "dcg_level"},
                       "the walk is given the base ISO and walks the result's iso_num records: the gain, the "
                       "configuration's count and the DCG level are the run's");
